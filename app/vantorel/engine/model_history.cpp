@@ -10,6 +10,7 @@
 #include "agent/turn/jobs.hpp"
 #include "conversation/transcript_text.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::engine {
 
@@ -71,6 +72,7 @@ std::vector<std::string_view> text_lines(std::string_view text) {
 // The notes in every language: a note of one line, and a failure's note whose detail may run over several
 // lines up to its closing hint.
 struct NotePatterns {
+    std::vector<LinePattern> stops;
     std::vector<LinePattern> single;
     std::vector<LinePattern> failure_heads;
     std::vector<LinePattern> failure_tails;
@@ -79,17 +81,18 @@ struct NotePatterns {
 const NotePatterns& note_patterns() {
     static const NotePatterns patterns = [] {
         // Every note the program writes into a conversation: a turn's end that was not its answer's (an
-        // interrupted one among them, which a save while it ran wrote), the project servers' waiting or refused
-        // start, a compaction that failed, and the decision line of an approval.
-        static constexpr std::array<std::string_view, 12> kSingle = {
-            "turn.stopped",     "turn.cut_off",       "turn.step_limit",  "turn.mcp_flooded",
-            "turn.mcp_waiting", "turn.mcp_refused",   "turn.interrupted", "compact.failed",
-            "compact.cut_off",  "compact.timed_out",  "perm.note.approved", "perm.note.denied"};
+        // interrupted one among them, which a save while it ran wrote; the stop apart), the project servers'
+        // waiting or refused start, a compaction that failed, and the decision line of an approval.
+        static constexpr std::array<std::string_view, 11> kSingle = {
+            "turn.cut_off",     "turn.step_limit",   "turn.mcp_flooded",  "turn.mcp_waiting",
+            "turn.mcp_refused", "turn.interrupted",  "compact.failed",    "compact.cut_off",
+            "compact.timed_out", "perm.note.approved", "perm.note.denied"};
         static constexpr std::array<std::string_view, 2> kFailures = {"err.no_response", "err.internal"};
         static constexpr std::array<std::string_view, 2> kHints = {"err.relogin", "err.network"};
         NotePatterns out;
         for (std::size_t index = 0; index < vantorel_core::Language::kCount; ++index) {
             const vantorel_core::Language language = vantorel_core::Language::from_index(index);
+            out.stops.push_back(line_pattern(vantorel_core::i18n_lookup(language, "turn.stopped")));
             for (std::string_view key : kSingle)
                 out.single.push_back(line_pattern(vantorel_core::i18n_lookup(language, key)));
             for (std::string_view key : kFailures) {
@@ -115,6 +118,11 @@ bool matches_any(const std::vector<LinePattern>& patterns, std::string_view line
 // for a line of its own.
 constexpr std::size_t kFailureDetailLines = 8;
 
+// The line a stopped turn ends with, as the model is told it.
+constexpr std::string_view kStopLine = "⏹ 중단됨";
+// The line that names the calls of a step; their outcome row follows it once they ran.
+constexpr std::string_view kCallsMark = "🔧 ";
+
 bool holds_text(const agent::AgentMessage& message) {
     for (const agent::MessagePart& part : message.parts)
         if (std::holds_alternative<agent::TextPart>(part)) return true;
@@ -128,8 +136,22 @@ std::string without_turn_notes(std::string_view text) {
     const std::vector<std::string_view> lines = text_lines(text);
     std::string out;
     bool first = true;
+    // Whether the last line kept that is not blank names calls that have no outcome yet.
+    bool calls_without_outcome = false;
+    const auto keep = [&](std::string_view line) {
+        if (!first) out.push_back('\n');
+        out.append(line);
+        first = false;
+        if (!vantorel_core::trim(line).empty()) calls_without_outcome = line.starts_with(kCallsMark);
+    };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
+        if (matches_any(patterns.stops, line)) {
+            // A stop right behind calls that never got an outcome is the only sign they did not run: without
+            // it the model would take them for done.
+            if (calls_without_outcome) keep(kStopLine);
+            continue;
+        }
         if (matches_any(patterns.single, line)) continue;
         if (matches_any(patterns.failure_heads, line)) {
             std::size_t tail = i + 1;
@@ -139,9 +161,7 @@ std::string without_turn_notes(std::string_view text) {
             if (tail < lines.size() && tail <= i + kFailureDetailLines) i = tail;
             continue;
         }
-        if (!first) out.push_back('\n');
-        out.append(line);
-        first = false;
+        keep(line);
     }
     return out;
 }

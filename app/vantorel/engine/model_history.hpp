@@ -2,7 +2,7 @@
 // The model's history of a stored conversation, as every load rebuilds it: the summary of the last completed
 // compaction in front of the messages it kept and those written after it, without the window's notices
 // (compaction progress, listings) and without the notes a turn's answer carries (stop, interrupted,
-// cut-off, failure, an approval's decision).
+// cut-off, failure, an approval's decision), but for the stop of calls that never ran.
 
 #include <cstdint>
 #include <span>
@@ -22,7 +22,8 @@ namespace vantorel::engine {
 // `text` without the lines the window adds to a turn's answer: the stop note, the interrupted note, the
 // cut-off, step-limit and MCP notes, a compaction's failure note, an approval's decision line, and a failed
 // turn's note with its hint, in any of the window's languages (the language may have changed since the turn).
-// This is the one place notes are told from what was said.
+// A stop note right behind a step's call line that has no outcome row stays, as "⏹ 중단됨": it is what tells
+// the model those calls never ran. This is the one place notes are told from what was said.
 std::string without_turn_notes(std::string_view text);
 
 // The history of a conversation for the model (see the top of this file).

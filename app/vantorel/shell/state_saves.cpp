@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "handlers/follow_ups.hpp"
 #include "shell/kept_planner_edits.hpp"
 #include "shell/state_writer.hpp"
 #include "state/root_view.hpp"
+#include "state/session_registry.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "vantorel_core/store/window_store.hpp"
@@ -245,6 +247,7 @@ bool RootView::title_active_session() {
 void RootView::restore_pane_texts(const std::vector<std::string>& labels,
                                   const std::vector<std::string>& drafts) {
     ensure_pane_slots();
+    std::string taken_elsewhere;
     for (std::size_t pane = 0; pane < pane_drafts.size(); ++pane)
         pane_drafts[pane] = pane < drafts.size() ? drafts[pane] : std::string();
     for (std::size_t pane = 0; pane < pane_session_labels.size(); ++pane) {
@@ -274,6 +277,18 @@ void RootView::restore_pane_texts(const std::vector<std::string>& labels,
         }
         if (!label.empty() && (!project || !ends_with_shown))
             label.clear();
+        // One session is shown in one pane of the program: a pane restored with a session another window (or
+        // an earlier pane of this one) already shows starts a new session instead, or both would store over
+        // each other's exchanges.
+        bool shown_before = false;
+        for (std::size_t earlier = 0; earlier < pane && !label.empty(); ++earlier)
+            shown_before = shown_before || (pane_session_labels[earlier] == label && pane_project(earlier) == project);
+        if (!label.empty() && project && (shown_before || session_shown_elsewhere(*this, *project, label))) {
+            if (taken_elsewhere.empty()) taken_elsewhere = label;
+            label.clear();
+            if (pane < pane_messages.size()) pane_messages[pane].clear();
+            if (pane == active_pane) messages.clear();
+        }
         pane_older_messages[pane].clear();
         if (!label.empty())
             pane_older_messages[pane].assign(stored.begin(), stored.end() - static_cast<std::ptrdiff_t>(shown.size()));
@@ -285,6 +300,10 @@ void RootView::restore_pane_texts(const std::vector<std::string>& labels,
         active_pane < pane_older_messages.size() ? pane_older_messages[active_pane] : std::vector<vantorel_core::ChatMessage>{};
     set_input(active_pane < pane_drafts.size() ? pane_drafts[active_pane] : std::string());
     recorded_session_labels = session_labels_with_active(*this);
+    if (!taken_elsewhere.empty())
+        handlers::show_toast_text(
+            *this, vantorel_core::i18n_lookup_with(language, "toast.restored_session_shown_elsewhere", taken_elsewhere),
+            handlers::kLongToastFrames);
 }
 
 void RootView::save_ui_settings() {

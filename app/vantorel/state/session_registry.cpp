@@ -133,6 +133,17 @@ bool show_session_open_elsewhere(const RootView& asking, std::string_view projec
     return false;
 }
 
+bool session_shown_elsewhere(const RootView& view, std::string_view project, std::string_view label) {
+    if (label.empty()) return false;
+    for (const platform::ui::Entity<RootView>& other : other_root_views(view)) {
+        const RootView& holder = other.read();
+        if (holder.pane_showing_session(project, label)) return true;
+        for (const DetachedTurn& turn : holder.detached_turns)
+            if (turn.origin.project == project && turn.origin.session == label) return true;
+    }
+    return false;
+}
+
 bool session_open_anywhere(const RootView& view, std::string_view project, std::string_view label) {
     const auto holds = [&](const RootView& holder) {
         if (holder.pane_showing_session(project, label)) return true;

@@ -40,6 +40,9 @@ std::vector<platform::ui::Entity<RootView>> other_root_views(const RootView& vie
 // in that window). The window comes forward; true then, and `asking` leaves what it shows as it is.
 bool show_session_open_elsewhere(const RootView& asking, std::string_view project, std::string_view label,
                                  const std::function<void(RootView&)>& open_there);
+// Whether an open window other than `view` shows the built-in session (project, label) in one of its panes,
+// or runs a turn of it on without a pane. A window being restored asks it before it shows a saved session.
+bool session_shown_elsewhere(const RootView& view, std::string_view project, std::string_view label);
 // Whether any open window, `view` among them, has the built-in session (project, label): a pane shows it, a
 // turn of it runs on without a pane, or its sidebar lists it (a new session not stored yet included). Every
 // new label and title is chosen against it (`AppState::session_open_anywhere`).

@@ -15,9 +15,11 @@
 #include "engine_test_support.hpp"
 #include "gateway_window.hpp"
 #include "handlers/sidebar_handlers.hpp"
+#include "shell/picked_folder.hpp"
 #include "shell/state_writer.hpp"
 #include "state/root_view.hpp"
 #include "testing/http_server.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -209,6 +211,63 @@ TEST(OneConversation, TwoFoldersOfOneBaseNameNeverShareSessions) {
     }
 }
 
+// A project is its folder wherever it is: a folder moved while the program was closed, and one reached
+// through a link, list the sessions stored for the folder, open them, and a send there stores into them.
+TEST(OneConversation, AMovedOrLinkedFolderKeepsItsSessions) {
+    struct Case {
+        const char* name;
+        const char* stored_at;  // the folder, under the test's root, the sessions were stored for
+        const char* rename_from;  // a folder renamed before the window opens ("" for none)
+        const char* rename_to;
+        const char* link;     // a link made to "ws" ("" for none)
+        const char* opened;   // the folder the window opens
+    };
+    const Case cases[] = {
+        {"its parent renamed between two starts", "ws/x/app", "ws/x", "ws/z", "", "ws/z/app"},
+        {"moved elsewhere between two starts", "ws/x/app", "ws/x/app", "ws/moved/app", "", "ws/moved/app"},
+        {"opened through a link", "ws/p", "", "", "lnk", "lnk/p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayWindow host;
+        const std::filesystem::path root = std::filesystem::canonical(host.base.root());
+        std::filesystem::create_directories(root / c.stored_at);
+        const std::string key = vantorel_core::project_key((root / c.stored_at).string());
+        const std::vector<ChatMessage> old = {user("old ask"), assistant("ANS[old]")};
+        ASSERT_TRUE(vantorel_core::save_session(key, "old s", old).ok());
+        if (*c.rename_from != '\0') {
+            std::filesystem::create_directories((root / c.rename_to).parent_path());
+            std::filesystem::rename(root / c.rename_from, root / c.rename_to);
+        }
+        if (*c.link != '\0') std::filesystem::create_directory_symlink(root / "ws", root / c.link);
+
+        // The folder is picked as the user picks it.
+        View window = *host.root.upgrade();
+        vantorel::shell::apply_picked_folder(window.downgrade(), 0, (root / c.opened).string());
+        EXPECT_EQ(*window.read().pane_project(0), key);
+        const std::vector<vantorel_core::SidebarProject>& listed = window.read().projects;
+        const auto own = std::find_if(listed.begin(), listed.end(),
+                                      [&](const vantorel_core::SidebarProject& project) { return project.name == key; });
+        ASSERT_NE(own, listed.end());
+        EXPECT_NE(std::find(own->sessions.begin(), own->sessions.end(), "old s"), own->sessions.end());
+
+        in(window, [&](RootView& v) {
+            vantorel::handlers::open_session_in_active_pane(v, "old s", v.find_or_add_project(key));
+        });
+        EXPECT_EQ(window.read().messages, old);
+        host.gateway.enqueue(answer("ANS[again]"));
+        in(window, [](RootView& v) {
+            v.set_input("again");
+            vantorel::engine::submit_prompt(v);
+        });
+        settle(host, window);
+        EXPECT_EQ(request_history(host.gateway.requests().back()),
+                  (vantorel::testing::Exchange{{"user", "old ask"}, {"assistant", "ANS[old]"}, {"user", "again"}}));
+        EXPECT_EQ(vantorel_core::load_session_messages(key, "old s"),
+                  (std::vector<ChatMessage>{user("old ask"), assistant("ANS[old]"), user("again"), assistant("ANS[again]")}));
+    }
+}
+
 // A window closed while others stayed keeps its copy of a session as it was at its close. Restored after
 // another window went on with that session, its pane shows the session as it is now, under its label, and a
 // send there carries every exchange and stores into that session; a copy of some other conversation is
@@ -254,6 +313,70 @@ TEST(OneConversation, ARestoredWindowShowsItsSessionAsItIsNow) {
         if (!c.labelled) {
             EXPECT_EQ(host.stored("s"), c.stored) << "the session the label names now is untouched";
         }
+    }
+}
+
+// Windows are restored one after the other, each asking the open ones first: a window saved with a session
+// another window already shows (the main window, or one restored before it) starts a new session instead and
+// says so. Each window's next exchange then reaches the model with its own history only and lands in a file
+// of its own; neither is lost.
+TEST(OneConversation, TwoWindowsRestoredWithOneLabelNeverShareIt) {
+    const std::vector<ChatMessage> stored = {user("main one"), assistant("ANS[main one]")};
+    struct Case {
+        const char* name;
+        bool main_window_shows_it;  // else a first restored window does
+    };
+    const Case cases[] = {
+        {"the main window shows it", true},
+        {"a window restored before shows it", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayWindow host;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "main one", stored).ok());
+        vantorel_core::WindowState state;
+        state.pane_roots = {host.base.project().string()};
+        state.panes_messages = {stored};
+        state.pane_session_labels = {"main one"};
+
+        View holder = *host.root.upgrade();
+        if (c.main_window_shows_it) {
+            const std::size_t row = host.project_row();
+            host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "main one", row); });
+        } else {
+            holder = host.base.open_restored("w1-9-1", state);
+        }
+        ASSERT_EQ(holder.read().session_label, "main one");
+        View late = host.base.open_restored("w1-9-2", state);
+        EXPECT_EQ(late.read().session_label, "") << "a new session, not the one shown elsewhere";
+        EXPECT_TRUE(late.read().messages.empty());
+        EXPECT_EQ(late.read().toast, vantorel_core::i18n_lookup_with(late.read().language,
+                                                                     "toast.restored_session_shown_elsewhere",
+                                                                     "main one"));
+
+        host.gateway.enqueue(answer("ANS[alpha]"));
+        in(holder, [](RootView& v) {
+            v.set_input("alpha");
+            vantorel::engine::submit_prompt(v);
+        });
+        settle(host, holder);
+        EXPECT_EQ(request_history(host.gateway.requests().back()),
+                  (vantorel::testing::Exchange{{"user", "main one"}, {"assistant", "ANS[main one]"}, {"user", "alpha"}}));
+        host.gateway.enqueue(answer("ANS[beta]"));
+        in(late, [](RootView& v) {
+            v.set_input("beta");
+            vantorel::engine::submit_prompt(v);
+        });
+        settle(host, late);
+        EXPECT_EQ(request_history(host.gateway.requests().back()), (vantorel::testing::Exchange{{"user", "beta"}}));
+        settle(host, holder);
+
+        EXPECT_EQ(holder.read().session_label, "main one");
+        EXPECT_NE(late.read().session_label, "main one");
+        EXPECT_EQ(host.stored("main one"), (std::vector<ChatMessage>{user("main one"), assistant("ANS[main one]"),
+                                                                     user("alpha"), assistant("ANS[alpha]")}));
+        EXPECT_EQ(host.stored(late.read().session_label),
+                  (std::vector<ChatMessage>{user("beta"), assistant("ANS[beta]")}));
     }
 }
 
@@ -382,6 +505,53 @@ TEST(OneConversation, ForkDuplicatesTheSessionAndLeavesItsTurnWhereItStarted) {
         for (const ChatMessage& message : host.stored(host.view().session_label))
             EXPECT_EQ(message.text.find("approved-run"), std::string::npos) << message.text;
     }
+}
+
+// A call that waited for its approval when the pane forked, and was then stopped by the quit, never ran: the
+// session keeps the call's line and the stop note, and the next request after the restart tells the model
+// so with the stop line behind the call, though every other note stays out.
+TEST(OneConversation, ACallStoppedBeforeItRanIsToldAsStopped) {
+    std::vector<ChatMessage> left_by_the_quit;
+    {
+        GatewayWindow host;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "s", {user("q1"), assistant("A1")}).ok());
+        const std::size_t row = host.project_row();
+        host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "s", row); });
+        host.gateway.enqueue(held_command("echo never-run"));
+        host.send("turn");
+        ASSERT_TRUE(host.gateway.wait_for_requests(1, 20s));
+        host.gateway.release();
+        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+            host.step();
+            return host.view().pending_command.has_value();
+        }));
+        host.set([](RootView& v) { v.set_input("/fork"); });
+        host.press("enter");
+        ASSERT_NE(host.view().session_label, "s");
+        // The quit stops every turn, the one that went on for "s" without a pane among them.
+        host.set([](RootView& v) { v.stop_every_turn(); });
+        host.settle_turns();
+        left_by_the_quit = host.stored("s");
+    }
+    ASSERT_EQ(left_by_the_quit.size(), 4u);
+    ASSERT_NE(left_by_the_quit[3].text.find("never-run"), std::string::npos) << left_by_the_quit[3].text;
+
+    GatewayWindow host;
+    ASSERT_TRUE(vantorel_core::save_session(host.project(), "s", left_by_the_quit).ok());
+    const std::size_t row = host.project_row();
+    host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "s", row); });
+    host.gateway.enqueue(answer("ANS[next]"));
+    host.send("next");
+    host.settle_turns();
+    ASSERT_EQ(host.gateway.request_count(), 1u);
+    const vantorel::testing::Exchange sent = request_history(host.gateway.requests().back());
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[2], (std::pair<std::string, std::string>{"user", "turn"}));
+    const std::string& told = sent[3].second;
+    EXPECT_NE(told.find("never-run"), std::string::npos) << told;
+    EXPECT_TRUE(told.ends_with("⏹ 중단됨")) << told;
+    EXPECT_LT(told.find("never-run"), told.find("⏹ 중단됨")) << told;
+    EXPECT_EQ(sent[4], (std::pair<std::string, std::string>{"user", "next"}));
 }
 
 }  // namespace

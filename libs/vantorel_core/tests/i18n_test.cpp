@@ -190,6 +190,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"toast.settings_fell_back_many", {"{v}"}},
         {"toast.settings_repeated", {"{v}"}},
         {"toast.settings_unreadable_kept", {"{v}"}},
+        {"toast.restored_session_shown_elsewhere", {"{v}"}},
         {"toast.settings_unreadable", {"{v}"}},
         {"turn.mcp_waiting", {"{v}"}},
         {"turn.mcp_refused", {"{v}"}},

@@ -49,6 +49,57 @@ std::optional<std::string> recorded_key(const std::vector<KnownFolder>& known, s
     return std::nullopt;
 }
 
+// An existing folder as it is on disk, every link on its way resolved; a folder that is not there (or cannot
+// be resolved) keeps its text.
+std::string real_folder_text(const std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(text, error)) return text;
+    const std::filesystem::path real = std::filesystem::canonical(text, error);
+    return error ? text : folder_text(real.string());
+}
+
+bool key_taken(const std::vector<KnownFolder>& known, std::string_view key) {
+    return std::any_of(known.begin(), known.end(), [&](const KnownFolder& entry) { return entry.project == key; });
+}
+
+// `wanted` when no project has it; otherwise `wanted` with the first free number behind it. A path key can be
+// taken by a project that moved away from that path and kept its key.
+std::string free_key(const std::vector<KnownFolder>& known, const std::string& wanted) {
+    if (!key_taken(known, wanted)) return wanted;
+    for (std::size_t n = 2;; ++n) {
+        std::string numbered = wanted + " (" + std::to_string(n) + ")";
+        if (!key_taken(known, numbered)) return numbered;
+    }
+}
+
+// A folder whose state cannot be read (no access on its way) counts as there: only a folder known to be gone
+// gives up its project.
+bool folder_present(const std::string& folder) {
+    std::error_code error;
+    const bool there = std::filesystem::exists(folder, error);
+    return there || static_cast<bool>(error);
+}
+
+// The project a folder newly opened at `real` takes over: the one project of that base name none of whose
+// recorded folders exists any more. None when the folder itself is not there, or when more than one project
+// could be meant (a guess could hand one project's sessions to another).
+std::optional<std::string> project_left_behind(const std::vector<KnownFolder>& known, const std::string& base,
+                                               const std::string& real) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(real, error)) return std::nullopt;
+    std::vector<std::string> candidates;
+    for (const KnownFolder& entry : known) {
+        if (path_basename(entry.folder) != base) continue;
+        if (std::find(candidates.begin(), candidates.end(), entry.project) != candidates.end()) continue;
+        const bool still_there = std::any_of(known.begin(), known.end(), [&](const KnownFolder& other) {
+            return other.project == entry.project && folder_present(other.folder);
+        });
+        if (!still_there) candidates.push_back(entry.project);
+    }
+    if (candidates.size() != 1) return std::nullopt;
+    return candidates.front();
+}
+
 // A folder's key never changes once recorded, so each is read from the file once per data directory.
 std::mutex& cache_mutex() {
     static std::mutex mutex;
@@ -74,6 +125,7 @@ std::string project_key(std::string_view folder) {
     }
 
     std::string key;
+    std::optional<std::string> moved_from;
     {
         // Two windows, or two processes, meeting a new folder of one base name at once: the lock makes one of
         // them the first.
@@ -81,13 +133,21 @@ std::string project_key(std::string_view folder) {
         std::filesystem::create_directories(sessions_dir(), ignored);
         const FileLock lock = acquire_file_lock(session_index_lock_path());
         std::vector<KnownFolder> known = load_known_folders();
+        const std::string real = real_folder_text(text);
         if (std::optional<std::string> recorded = recorded_key(known, text)) {
             key = std::move(*recorded);
+        } else if (std::optional<std::string> through_links = recorded_key(known, real)) {
+            key = std::move(*through_links);
         } else {
-            const bool base_taken = std::any_of(known.begin(), known.end(),
-                                                [&](const KnownFolder& entry) { return entry.project == base; });
-            key = base_taken ? text : base;
-            known.push_back({text, key});
+            if (std::optional<std::string> left = project_left_behind(known, base, real)) {
+                // The folder was moved while its old place is gone: its sessions follow it.
+                key = std::move(*left);
+                moved_from = key;
+                std::erase_if(known, [&](const KnownFolder& entry) { return entry.project == key; });
+            } else {
+                key = key_taken(known, base) ? free_key(known, real) : base;
+            }
+            known.push_back({real, key});
             Json value = Json::array();
             for (const KnownFolder& entry : known) {
                 Json record = Json::object();
@@ -100,6 +160,11 @@ std::string project_key(std::string_view folder) {
         }
     }
     std::lock_guard lock(cache_mutex());
+    // The old place of a moved folder names no project any more: asked again, it is a folder of its own.
+    if (moved_from)
+        std::erase_if(cache(), [&](const auto& entry) {
+            return entry.first.first == cached.first && entry.second == *moved_from;
+        });
     cache().emplace(cached, key);
     return key;
 }

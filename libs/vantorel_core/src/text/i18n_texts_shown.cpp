@@ -3754,6 +3754,22 @@ constexpr TextRow kShownTexts[] = {
         "सेटिंग्स फ़ाइल पढ़ी नहीं जा सकी: डिफ़ॉल्ट उपयोग हो रहे हैं, उसकी सामग्री {v} में रखी गई है",  // hi
         "تعذّرت قراءة ملف الإعدادات: تُستخدم القيم الافتراضية وحُفظ محتواه في {v}",  // ar
         "Не удалось прочитать файл настроек: используются значения по умолчанию, его содержимое сохранено в {v}"}},  // ru
+    {"toast.restored_session_shown_elsewhere", {
+        "“{v}” is open in another window, so this pane starts a new session",  // en
+        "“{v}” 세션은 다른 창에 열려 있어 이 창은 새 세션으로 시작합니다",  // ko
+        "“{v}” เปิดอยู่ในหน้าต่างอื่น บานนี้จึงเริ่มเซสชันใหม่",  // th
+        "「{v}」は別のウィンドウで開いているため、このペインは新しいセッションで始まります",  // ja
+        "“{v}”已在另一个窗口中打开,此窗格将开始新会话",  // zh
+        "「{v}」已在另一個視窗中開啟,此窗格將開始新工作階段",  // zh-hant
+        "“{v}” đang mở ở cửa sổ khác nên khung này bắt đầu phiên mới",  // vi
+        "“{v}” terbuka di jendela lain, jadi panel ini memulai sesi baru",  // id
+        "«{v}» está abierta en otra ventana, así que este panel empieza una sesión nueva",  // es
+        "“{v}” está aberta em outra janela, então este painel começa uma nova sessão",  // pt
+        "„{v}“ ist in einem anderen Fenster geöffnet, daher beginnt dieser Bereich eine neue Sitzung",  // de
+        "« {v} » est ouverte dans une autre fenêtre : ce volet commence une nouvelle session",  // fr
+        "“{v}” दूसरी विंडो में खुला है, इसलिए यह पैन नया सत्र शुरू करता है",  // hi
+        "“{v}” مفتوحة في نافذة أخرى، لذا تبدأ هذه اللوحة جلسة جديدة",  // ar
+        "«{v}» открыт в другом окне, поэтому эта панель начинает новый сеанс"}},  // ru
     {"toast.settings_unreadable", {
         "Couldn't read the settings file {v}: the defaults are used",  // en
         "설정 파일 {v}을(를) 읽을 수 없어 기본값을 사용합니다",  // ko
@@ -3882,6 +3898,22 @@ constexpr TextRow kShownTexts[] = {
         "उत्तर में दर्ज करने के लिए कोई कोड नहीं था",  // hi
         "لم يتضمن الرد رمزًا لإدخاله",  // ar
         "в ответе не было кода для ввода"}},  // ru
+    {"pair.paired", {
+        "Paired",  // en
+        "페어링 완료",  // ko
+        "จับคู่แล้ว",  // th
+        "ペアリングしました",  // ja
+        "已配对",  // zh
+        "已配對",  // zh-hant
+        "Đã ghép nối",  // vi
+        "Terpasang",  // id
+        "Emparejado",  // es
+        "Pareado",  // pt
+        "Gekoppelt",  // de
+        "Associé",  // fr
+        "जोड़ा गया",  // hi
+        "تم الاقتران",  // ar
+        "Сопряжено"}},  // ru
     {"pair.code_spent", {
         "This code can no longer pair a phone (it was used, revoked after wrong tries, or expired)",  // en
         "이 코드로는 더 이상 페어링할 수 없습니다 (사용됨, 잘못된 시도로 취소됨 또는 만료됨)",  // ko
