@@ -194,6 +194,8 @@ const Kept kKept[] = {
     {"libs/agent/src/tools/web_search.cpp", ""},
     // The answer of a tool call a stop cancelled, sent to the model.
     {"libs/agent/include/agent/tools/tool_executor.hpp", "⏹ 중단됨 — 사용자가 멈춰 호출을 취소했습니다."},
+    // The stop line behind calls that never ran, as the model's history tells it.
+    {"app/vantorel/engine/model_history.cpp", "⏹ 중단됨"},
     // The MCP client's failures are logged or go to the model as tool results.
     {"libs/agent/include/agent/mcp/mcp_client.hpp", "MCP 요청 취소됨 (중단)"},
     {"libs/agent/src/mcp/mcp_client.cpp", ""},
