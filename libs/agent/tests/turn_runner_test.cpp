@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -84,6 +85,15 @@ struct RecordedLog final : vantorel_core::log::Logger {
     std::mutex mutex;
     std::vector<Line> lines;
 };
+
+// Whether the thread `tid` of this process is asleep (blocked on a lock or a wait), as the kernel tells.
+bool thread_sleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
 
 // A project folder, the fake gateway and a worker job aimed at both.
 struct TurnFixture {
@@ -764,7 +774,13 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
              // The other turn's call holds the server before this turn asks for it.
              EXPECT_TRUE(soon(logged(bin, "tools/call")));
              first_call(f, "s__echo", Json::object());
-             return [&f, other] { return f.server.request_count() > 0; };
+             // This turn's call has begun once its label is in the pane and the turn's thread (this one,
+             // which runs the turn) sleeps again after it: in the wait for the server.
+             auto begun = std::make_shared<std::atomic<bool>>(false);
+             return [&f, other, begun] {
+                 if (!*begun && f.output().find("🔧 ") != std::string::npos && thread_sleeps(::getpid())) *begun = true;
+                 return begun->load();
+             };
          },
          stopped, 1},
         {"MCP start waiting for another turn that starts the pane's servers",
