@@ -231,10 +231,15 @@ TEST(SubmitPrompt, NoTokenFromAConfiguredAccountServiceSignsOut) {
     EXPECT_TRUE(h.view->messages.empty());
     EXPECT_TRUE(h.jobs.empty());
 
+    // The sign-in screen sends nothing, whatever the file holds by then.
     h.host.services().held_access_token = [](const account_client::AccountClient&, std::int64_t) {
         return account_client::HeldToken{account_client::HeldState::Valid, "tok-1"};
     };
     h.host.install();
+    h.send("hello");
+    EXPECT_TRUE(h.jobs.empty());
+    // Signed in again, the window sends with the stored token.
+    h.view->signed_in = true;
     h.send("hello");
     ASSERT_EQ(h.jobs.size(), 1u);
     EXPECT_EQ(h.jobs[0].job.token, "tok-1");
