@@ -1,6 +1,6 @@
 # vantorel_test_paths(<target> [FIXTURES <dir>] [RUNS_EXECUTABLE])
 # Gives a test or benchmark program VANTOREL_TEST_FIXTURES, VANTOREL_SOURCE_DIR, VANTOREL_BINARY_DIR,
-# VANTOREL_EXECUTABLE and VANTOREL_PYTHON3. The paths live in one generated source file per program, not in compile definitions, so
+# VANTOREL_EXECUTABLE and VANTOREL_PYTHON3, and the tests' own git configuration (cmake/test_git.cmake). The paths live in one generated source file per program, not in compile definitions, so
 # every other object file is the same wherever the tree is cloned and comes from the compile cache.
 function(vantorel_test_paths target)
   cmake_parse_arguments(ARG "RUNS_EXECUTABLE" "FIXTURES" "" ${ARGN})
@@ -18,7 +18,7 @@ extern const char* const executable = \"${executable}\";
 extern const char* const python3 = \"${PYTHON3_PROGRAM}\";
 }
 ")
-  target_sources(${target} PRIVATE ${file})
+  target_sources(${target} PRIVATE ${file} ${VANTOREL_TEST_OWN_GIT_SOURCE})
   target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/test_paths.hpp)
 endfunction()
 
@@ -113,6 +113,7 @@ function(vantorel_fuzz_target name)
     set(program ${name}_replay)
     add_executable(${program} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     target_link_libraries(${program} PRIVATE vantorel_fuzz_replay)
+    target_sources(${program} PRIVATE ${VANTOREL_TEST_OWN_GIT_SOURCE})
     add_test(NAME fuzz_replay.${name} COMMAND ${program} ${corpus})
     vantorel_test_environment(fuzz_replay.${name})
   endif()

@@ -9,8 +9,9 @@ namespace vantorel::account {
 
 void install_agent_access_token(std::function<account_client::AccountClient()> make_client) {
     agent::TurnServices services = agent::installed_turn_services();
-    services.valid_access_token = [make_client = std::move(make_client)](std::int64_t now_ms) {
-        return account_client::valid_access_token(make_client(), now_ms);
+    services.valid_access_token = [make_client = std::move(make_client)](std::int64_t now_ms,
+                                                                         const std::function<bool()>& stop) {
+        return account_client::valid_access_token(make_client(), now_ms, {vantorel_core::WaitClock::time_point::max(), stop});
     };
     agent::install_turn_services(std::move(services));
 }

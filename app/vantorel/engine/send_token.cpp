@@ -43,9 +43,17 @@ bool still_wanted(const RootView& view, const RootView::TokenRefresh& refresh) {
 
 std::optional<std::string> window_access_token(RootView& view, Use use, std::size_t pane, std::string_view text) {
     if (view.account.base_url.empty()) return std::string();
+    // The sign-in screen is shown: nothing is sent, and no refresh goes out with the token just refused.
+    if (!view.signed_in) return std::nullopt;
     const shell::WindowServices& services = shell::installed_window_services();
-    // A refresh already on its way answers this ask too; a second one would send the same refresh token.
-    if (view.token_refresh) return std::nullopt;
+    // A refresh already on its way answers this ask too (a second one would send the same refresh token);
+    // the latest ask is the one it serves, so an Enter pressed again while it runs is kept.
+    if (view.token_refresh) {
+        view.token_refresh->use = use;
+        view.token_refresh->pane = pane;
+        view.token_refresh->text = std::string(text);
+        return std::nullopt;
+    }
     const std::int64_t now = wall_clock_ms(services);
     const account_client::HeldToken held = services.held_access_token
                                                ? services.held_access_token(view.account, now)
@@ -99,6 +107,8 @@ bool take_token_refresh(RootView& view) {
             break;
         case account_client::TokenOutcome::NoAccount:
             show_sign_in(view);
+            break;
+        case account_client::TokenOutcome::Stopped:  // the window's refresh has no stop of its own
             break;
     }
     return true;

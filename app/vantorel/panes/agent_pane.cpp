@@ -330,9 +330,8 @@ ui::Div placeholder_body(const RootView& view, const std::string& root) {
 
 // --- The status line ---------------------------------------------------------------------------------
 
-ui::Div status_line(const RootView& view, std::size_t pane) {
-    const std::string responding =
-        vantorel_core::i18n_lookup_with(view.language, "status.responding", handlers::pane_agent_label(view, pane));
+// What the pane is waiting for: the agent's answer, or the sign-in a send waits for before it goes out.
+ui::Div status_line(const RootView& view, const std::string& waiting_for) {
     return ui::div()
         .flex()
         .flex_row()
@@ -346,7 +345,7 @@ ui::Div status_line(const RootView& view, std::size_t pane) {
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_muted))
-                   .child(ui::text(responding + std::string(status_dots(view.tick)))));
+                   .child(ui::text(waiting_for)));
 }
 
 }  // namespace
@@ -447,7 +446,11 @@ ui::Div render_agent_pane(RootView& view, RootContext& cx, std::size_t pane, ui:
         frame = std::move(frame).child(open_folder_body(view, cx, pane));
     }
     if (handlers::is_pane_busy(view, pane))
-        frame = std::move(frame).child(status_line(view, pane));
+        frame = std::move(frame).child(status_line(
+            view, vantorel_core::i18n_lookup_with(view.language, "status.responding", handlers::pane_agent_label(view, pane)) +
+                      std::string(status_dots(view.tick))));
+    else if (view.token_refresh && view.token_refresh->pane == pane)
+        frame = std::move(frame).child(status_line(view, std::string(vantorel_core::i18n_lookup(view.language, "status.signing_in"))));
     return frame;
 }
 

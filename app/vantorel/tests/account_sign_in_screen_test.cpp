@@ -357,9 +357,9 @@ TEST(AgentAccessToken, TheAgentGetsTheStoredTokenOrNone) {
     vantorel::account::install_agent_access_token([&] { return client; });
     const auto& hook = agent::installed_turn_services().valid_access_token;
     ASSERT_TRUE(hook);
-    EXPECT_EQ(hook(account_client::now_millis()), std::nullopt);
+    EXPECT_EQ(hook(account_client::now_millis(), {}), std::nullopt);
     ASSERT_TRUE(account_client::save_account(client, {"tok-a", "r", account_client::kNeverExpires, "u"}));
-    EXPECT_EQ(hook(account_client::now_millis()), std::optional<std::string>("tok-a"));
+    EXPECT_EQ(hook(account_client::now_millis(), {}), std::optional<std::string>("tok-a"));
     agent::install_turn_services(saved);
 }
 

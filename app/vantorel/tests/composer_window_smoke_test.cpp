@@ -39,7 +39,7 @@ using vantorel::testing::xdotool;
 TEST(ComposerOnX, ATypedMessageAndEnterReachThePaneOrItsQueue) {
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     vantorel::testing::SdlOnX x;
-    if (!x.server) GTEST_SKIP() << "no X server: " << x.why;
+    if (!x.server) GTEST_FAIL() << "no X server: " << x.why;
 
     vantorel::testing::RootViewHost host;
     std::vector<agent::WorkerJob> jobs;  // touched on the UI thread only
@@ -111,9 +111,10 @@ TEST(ComposerOnX, ATypedMessageAndEnterReachThePaneOrItsQueue) {
 // puts them whole into the composer; selected and copied, they reach xclip whole again.
 TEST(ComposerOnX, TwoMegabytesPasteFromAnotherProgramAndCopyBackWhole) {
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
-    if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+    if (std::system("command -v xclip >/dev/null 2>&1") != 0)
+        GTEST_FAIL() << "xclip is not installed (scripts/bootstrap installs it)";
     vantorel::testing::SdlOnX x;
-    if (!x.server) GTEST_SKIP() << "no X server: " << x.why;
+    if (!x.server) GTEST_FAIL() << "no X server: " << x.why;
     testing_support::TempDir dir;
     std::string log;
     for (int i = 0; log.size() < 2 * 1024 * 1024; ++i)

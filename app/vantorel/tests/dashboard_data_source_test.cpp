@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <limits>
 
+#include "platform/net/resolve.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -419,6 +422,41 @@ TEST(DashboardTransport, UnusableAddressesHaveTheirKinds) {
         EXPECT_NE(data.message->find(c.kind), std::string::npos) << *data.message;
     }
     EXPECT_EQ(api.request_count(), 0u) << "the token was sent";
+}
+
+// Behind a resolver that never answers, the request ends at the dashboard's own deadline, and the message
+// names the time that really passed.
+TEST(DashboardTransport, AHostLookupThatNeverAnswersEndsAtTheDeadlineAndTheMessageNamesTheWait) {
+    struct Silent {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool done = false;
+    };
+    auto silent = std::make_shared<Silent>();
+    platform::net::install_host_lookup([silent](const std::string&, std::uint16_t) {
+        std::unique_lock hold(silent->mutex);
+        silent->released.wait(hold, [&] { return silent->done; });
+        return platform::net::Resolved{platform::net::ResolveError{"no answer"}};
+    });
+    TempDir project;
+    write_secrets(project, project_table("Shop", "https://dash.never.test", "sk-live-1"));
+    const auto started = std::chrono::steady_clock::now();
+    DashboardData data = fetch_dashboard_metrics(project.path(), on(std::chrono::year{2025} / 3 / 1, 400ms));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    platform::net::install_host_lookup({});
+    {
+        std::lock_guard lock(silent->mutex);
+        silent->done = true;
+        silent->released.notify_all();
+    }
+    EXPECT_LT(waited, 400ms + 1500ms);
+    ASSERT_TRUE(data.message);
+    const std::string expected = "admin API 오류: https://dash.never.test/admin/revenue-analytics?startDate=2025-01-31"
+                                 "&endDate=2025-03-01: Network Error: resolving dash.never.test timed out after ";
+    ASSERT_EQ(data.message->rfind(expected, 0), 0u) << *data.message;
+    const long named = std::atol(data.message->c_str() + expected.size());
+    EXPECT_GE(named, 400) << *data.message;
+    EXPECT_LE(named, waited.count()) << *data.message;
 }
 
 }  // namespace

@@ -245,10 +245,15 @@ TEST(SubmitPrompt, NoTokenFromAConfiguredAccountServiceSignsOut) {
     EXPECT_TRUE(h.view->messages.empty());
     EXPECT_TRUE(h.jobs.empty());
 
+    // The sign-in screen sends nothing, whatever the file holds by then.
     h.host.services().held_access_token = [](const account_client::AccountClient&, std::int64_t) {
         return account_client::HeldToken{account_client::HeldState::Valid, "tok-1"};
     };
     h.host.install();
+    h.send("hello");
+    EXPECT_TRUE(h.jobs.empty());
+    // Signed in again, the window sends with the stored token.
+    h.view->signed_in = true;
     h.send("hello");
     ASSERT_EQ(h.jobs.size(), 1u);
     EXPECT_EQ(h.jobs[0].job.token, "tok-1");
@@ -290,6 +295,10 @@ TEST(SubmitPrompt, ATokenRefreshRunsOnAWorkerAndOnlyARefusalSignsOut) {
         {"expired token",
          [] { return ScriptedResponse::with_body(200, R"({"accessToken":")" + token_with(R"({"exp":1000})") + "\"}"); },
          false, false, true, "The account service did not answer (refresh: the new token has expired already)"},
+        {"408", [] { return ScriptedResponse::with_body(408, "timed out"); }, false, false, true,
+         "The account service did not answer (HTTP 408)"},
+        {"429", [] { return ScriptedResponse::with_body(429, "busy"); }, false, false, true,
+         "The account service did not answer (HTTP 429)"},
         {"401", [] { return ScriptedResponse::with_body(401, R"({"error":"revoked"})"); }, false, false, false, ""},
     };
     for (const Case& c : cases) {
@@ -343,8 +352,47 @@ TEST(SubmitPrompt, ATokenRefreshRunsOnAWorkerAndOnlyARefusalSignsOut) {
         if (!c.toast.empty()) {
             EXPECT_EQ(h.view->toast.substr(0, c.toast.size()), c.toast);
         }
+        // On the sign-in screen an Enter reaches no send: no refresh goes out with the refused token.
+        if (!c.signed_in) {
+            for (int enter = 0; enter < 3; ++enter) h.send("hello");
+            EXPECT_EQ(workers.size(), 1u);
+            EXPECT_FALSE(h.view->token_refresh.has_value());
+            EXPECT_TRUE(h.jobs.empty());
+        }
         EXPECT_EQ(service.request_count(), 1u);
     }
+}
+
+// An Enter pressed again while the send waits for its token is kept: the draft as it stands then is the
+// one sent once the token came, through the one refresh already on its way.
+TEST(SubmitPrompt, AnEnterPressedAgainWhileTheTokenIsRefreshedIsKept) {
+    using testing_support::ScriptedResponse;
+    const std::string fresh = token_with(R"({"sub":"u","exp":4000000000})");
+    testing_support::HttpServer service;
+    service.enqueue(std::move(ScriptedResponse::streamed(200, "application/json").hold().chunk(
+        R"({"accessToken":")" + fresh + R"("})")));
+    SendHost h;
+    std::vector<std::thread> workers;
+    h.host.services().start_thread = [&workers](std::function<void()> body) { workers.emplace_back(std::move(body)); };
+    h.host.use_account_service(service.url());
+    h.view->account = h.host.services().make_account_client();
+    std::filesystem::create_directories(h.view->account.account_path.parent_path());
+    testing_support::write_file(h.view->account.account_path, R"({"access":"old","refresh":"r","expiresAt":1})");
+
+    h.send("hello");
+    ASSERT_TRUE(h.view->token_refresh.has_value());
+    h.send("hello, and one more line");
+    EXPECT_EQ(workers.size(), 1u);
+    ASSERT_TRUE(service.wait_for_requests(1, std::chrono::seconds(30)));
+    service.release();
+    for (std::thread& worker : workers) worker.join();
+    h.entity.update([](shell::RootView& v, platform::ui::Context<shell::RootView>& cx) { shell::pump_events(v, cx); });
+    ASSERT_EQ(h.jobs.size(), 1u);
+    EXPECT_EQ(h.jobs[0].job.token, fresh);
+    ASSERT_FALSE(h.jobs[0].history.empty());
+    EXPECT_EQ(h.jobs[0].history.back(), AgentMessage::user_text("hello, and one more line"));
+    EXPECT_EQ(h.view->input, "");
+    EXPECT_EQ(service.request_count(), 1u);
 }
 
 std::string sse_event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }

@@ -36,7 +36,7 @@ TEST(FrameWindow, ClickingShell1OnTheRealWindowShowsTheWorkspaceAndSavesIt) {
     std::string why;
     auto server = testing_support::XServer::start(why, "1280x800x24");
     if (!server)
-        GTEST_SKIP() << why;
+        GTEST_FAIL() << "no X server for the window tests: " << why;
     vantorel::testing::ProgramFolders folders;
     ScopedEnv display("DISPLAY", server->display().c_str());
     ScopedEnv ui("VANTOREL_UI", nullptr);

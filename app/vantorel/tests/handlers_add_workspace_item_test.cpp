@@ -31,6 +31,8 @@ struct Case {
     bool cleared = true;
     bool board_without_columns = false;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class AddWorkspaceItemTest : public ::testing::TestWithParam<Case> {
   protected:

@@ -48,6 +48,8 @@ struct RedrawCase {
     Redraw redraw;
     std::uint64_t notifies;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const RedrawCase& c, std::ostream* out) { *out << c.name; }
 
 class ListenerRedraw : public ::testing::TestWithParam<RedrawCase> {};
 
@@ -162,6 +164,8 @@ struct PressCase {
     MouseButton button;
     int calls;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
 
 class LeftPressListener : public ::testing::TestWithParam<PressCase> {};
 

@@ -72,6 +72,8 @@ struct RemoteSwitchCase {
     std::size_t pane;
     bool switches;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const RemoteSwitchCase& c, std::ostream* out) { *out << c.name; }
 
 class RemoteSwitch : public ::testing::TestWithParam<RemoteSwitchCase> {};
 
@@ -132,6 +134,8 @@ struct PushCase {
     const char* name;
     std::size_t pane;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const PushCase& c, std::ostream* out) { *out << c.name; }
 
 class PushPaneMessage : public ::testing::TestWithParam<PushCase> {};
 
@@ -188,6 +192,8 @@ struct FocusCase {
     std::optional<Utf16Range> range;
     ByteRange expected;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
 
 class FocusedText : public ::testing::TestWithParam<FocusCase> {};
 
@@ -292,6 +298,8 @@ struct HitCase {
     std::size_t selection;
     std::size_t row;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const HitCase& c, std::ostream* out) { *out << c.name; }
 
 class SearchHit : public ::testing::TestWithParam<HitCase> {};
 

@@ -504,6 +504,22 @@ TEST(AgentPane, StatusLineWhileBusyWithMovingDots) {
     EXPECT_EQ(p.w.find_text_containing("responding").size(), 1u) << "a Claude pane without a session";
 }
 
+// A send that waits for its token says so in the pane it was made in, until the refresh is taken.
+TEST(AgentPane, StatusLineSaysItSignsInWhileASendWaitsForItsToken) {
+    PaneWindow p;
+    p.panes(SplitLayout::LeftRight, 2);
+    EXPECT_TRUE(p.w.find_text("Signing in…").empty());
+    p.set([](RootView& v) {
+        v.token_refresh = RootView::TokenRefresh{
+            RootView::TokenRefresh::Use::Send, 1, "hello",
+            std::make_shared<vantorel::shell::SharedSlot<std::optional<account_client::AccessToken>>>()};
+    });
+    EXPECT_EQ(p.w.find_text("Signing in…").size(), 1u);
+    EXPECT_TRUE(p.w.find_text_containing("responding").empty());
+    p.set([](RootView& v) { v.token_refresh.reset(); });
+    EXPECT_TRUE(p.w.find_text("Signing in…").empty());
+}
+
 TEST(PaneGrid, SlotsInTheCellsOfEachLayout) {
     struct Case {
         SplitLayout layout;

@@ -52,7 +52,7 @@ class TerminalWindowTest : public ::testing::Test {
         std::string why;
         server_ = testing_support::XServer::start(why, "1024x768x24");
         if (!server_)
-            GTEST_SKIP() << "no X server for the window tests: " << why;
+            GTEST_FAIL() << "no X server for the window tests: " << why;
         display_.emplace("DISPLAY", server_->display().c_str());
         for (const char* folder : {"data", "config", "xdg-data", "home", "project"})
             std::filesystem::create_directories(dir_ / folder);

@@ -76,7 +76,7 @@ inline bool wait_until_drawn(const std::string& window,
     return false;
 }
 
-// A test whose started programs draw into an X server of its own (skipped where none can start), with
+// A test whose started programs draw into an X server of its own (failed where none can start), with
 // the program's folders of `ProgramFolders`.
 class ProgramOnX : public ::testing::Test, protected ProgramFolders {
   protected:
@@ -84,7 +84,7 @@ class ProgramOnX : public ::testing::Test, protected ProgramFolders {
         std::string why;
         server = testing_support::XServer::start(why, "1280x800x24");
         if (!server)
-            GTEST_SKIP() << why;
+            GTEST_FAIL() << "no X server for the window tests: " << why;
         display.emplace("DISPLAY", server->display().c_str());
     }
 

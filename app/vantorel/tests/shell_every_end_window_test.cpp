@@ -83,6 +83,8 @@ struct End {
     // Given the X server and the window's X id.
     std::function<void(vantorel::testing::SdlOnX&, const std::string&)> deliver;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const End& c, std::ostream* out) { *out << c.name; }
 
 void xdotool_key(const std::string& key) { ASSERT_TRUE(testing_support::run_xdotool({"key", key}).ok) << key; }
 
@@ -93,7 +95,7 @@ TEST_P(EveryEndOnX, SavesTheEditTheDraftAndThePlannerCardAndEndsEveryStartedProc
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     ASSERT_TRUE(platform::process::become_child_subreaper());
     vantorel::testing::SdlOnX x;
-    if (!x.server) GTEST_SKIP() << "no X server: " << x.why;
+    if (!x.server) GTEST_FAIL() << "no X server: " << x.why;
 
     vantorel::testing::RootViewHost host;
     host.services().planner_lock_clock = std::make_shared<FastLockClock>();

@@ -37,7 +37,7 @@ TEST(PaneSessionsOnX, AMessageSentInEachPaneLandsInThatPanesSession) {
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     vantorel::testing::SdlOnX x;
     if (!x.server)
-        GTEST_SKIP() << "no X server: " << x.why;
+        GTEST_FAIL() << "no X server: " << x.why;
 
     vantorel::testing::RootViewHost host;
     // A turn answers at once: its answer is written and the worker ends.

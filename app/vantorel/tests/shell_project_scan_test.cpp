@@ -57,8 +57,12 @@ struct HungGitProject {
         const std::string git = vantorel::testing::git_in(repo);
         EXPECT_EQ(std::system((git + "init -q && " + git + "add -A && " + git + "commit -q -m one").c_str()), 0);
         write_file(repo / "f.txt", "one\ntwo\n");
-        // The filter says which process it is, then never ends. The value is quoted: ";" begins a comment.
-        write_file(config, "[filter \"hang\"]\n\tclean = \"echo $$ > '" + pid_file.string() + "'; exec sleep 600\"\n");
+        // The filter says which process it is, then never ends. The number is written beside the file and
+        // renamed onto it, so the file is there only with the whole number in it. The value is quoted: ";"
+        // begins a comment.
+        const std::string written = pid_file.string() + ".part";
+        write_file(config, "[filter \"hang\"]\n\tclean = \"echo $$ > '" + written + "' && mv '" + written + "' '" +
+                               pid_file.string() + "'; exec sleep 600\"\n");
         global_config = std::make_unique<testing_support::ScopedEnv>("GIT_CONFIG_GLOBAL", config.c_str());
         host->use_real_threads();
     }

@@ -33,7 +33,7 @@ using vantorel::testing::xdotool;
 TEST(UnsavedEditOnX, AMenuOverTheTreeAndEscapeOverThePaletteLeaveTheEditAlone) {
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     vantorel::testing::SdlOnX x;
-    if (!x.server) GTEST_SKIP() << "no X server: " << x.why;
+    if (!x.server) GTEST_FAIL() << "no X server: " << x.why;
 
     vantorel::testing::RootViewHost host;
     host.install();

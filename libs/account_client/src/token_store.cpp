@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/files/private_file.hpp"
 #include "vantorel_core/store/whole_file.hpp"
@@ -22,10 +24,23 @@ Error save_error(std::string_view key) {
     return Error{std::string(vantorel_core::i18n_lookup(vantorel_core::Language::Korean, key))};
 }
 
-// Serialises refreshes across every client of the process.
-std::mutex& refresh_lock() {
-    static std::mutex lock;
-    return lock;
+// The one refresh of the process in flight, and its outcome for every caller that waits for it. Only one
+// runs at a time; a caller whose account file is another one's waits for the running refresh to end
+// before it starts its own.
+struct RefreshFlight {
+    struct Refresh {
+        std::filesystem::path account_path;
+        bool ended = false;
+        AccessToken outcome;
+    };
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::shared_ptr<Refresh> running;  // none while no refresh runs
+};
+
+RefreshFlight& refresh_flight() {
+    static RefreshFlight flight;
+    return flight;
 }
 
 // Far above any token a service issues (a signed token is one to two KiB); the bound keeps a service's
@@ -159,28 +174,24 @@ void clear_stored_cache(const AccountClient& client) {
     client.stored_cache->entry.reset();
 }
 
-AccessToken access_token(const AccountClient& client, std::int64_t now_ms) {
-    auto record = load_stored(client);
-    if (!record) return {};
-    if (record->expiresAt > now_ms + kRefreshMarginMs || client.base_url.empty())
-        return {TokenOutcome::Token, record->access, {}};
+namespace {
 
-    std::lock_guard lock(refresh_lock());
-    // Another thread may have refreshed the token while this one waited: look at the file again.
-    record = read_file(client);
-    if (!record) return {};
-    if (record->expiresAt > now_ms + kRefreshMarginMs) return {TokenOutcome::Token, record->access, {}};
-
+// The refresh itself: one POST to the account service with the record's refresh token, and the new record
+// saved. Runs on the refresh's own thread.
+AccessToken refresh_now(const AccountClient& client, const Stored& record, std::int64_t now_ms) {
     const auto failed = [](std::string reason) { return AccessToken{TokenOutcome::ServiceFailed, {}, std::move(reason)}; };
     Json body = Json::object();
-    body["refreshToken"] = record->refresh;
+    body["refreshToken"] = record.refresh;
     auto answer = client.post_json_answer(client.base_url + "/auth/refresh", body);
     // The reasons are the user's to read beside the window's own text: the transport's words, the status,
     // or what the answer lacked.
     if (!answer.value) {
         const vantorel_core::Error& error = answer.value.error();
         std::string reason = error.causes.empty() ? std::string("the answer is not JSON") : error.causes.front();
-        if (answer.status >= 400 && answer.status < 500) return {TokenOutcome::Refused, {}, std::move(reason)};
+        // A service that timed the request out (408) or is too busy for it (429) did not answer it.
+        const bool did_not_answer = answer.status == 408 || answer.status == 429;
+        if (answer.status >= 400 && answer.status < 500 && !did_not_answer)
+            return {TokenOutcome::Refused, {}, std::move(reason)};
         return failed(std::move(reason));
     }
     if (!answer.value->is_object()) return failed("the answer is not a JSON object");
@@ -189,8 +200,8 @@ AccessToken access_token(const AccountClient& client, std::int64_t now_ms) {
     auto refresh = answer.value->find("refreshToken");
     std::string refresh_token = (refresh != answer.value->end() && refresh->is_string())
                                     ? refresh->get<std::string>()
-                                    : record->refresh;
-    Stored renewed = stored_from_tokens(access->get<std::string>(), std::move(refresh_token), record->userId);
+                                    : record.refresh;
+    Stored renewed = stored_from_tokens(access->get<std::string>(), std::move(refresh_token), record.userId);
     // Stored, such a token would be sent as valid and refused by every service that checks it.
     if (renewed.expiresAt <= now_ms) return failed("refresh: the new token has expired already");
     if (auto saved = save_account(client, renewed); !saved)
@@ -198,8 +209,58 @@ AccessToken access_token(const AccountClient& client, std::int64_t now_ms) {
     return {TokenOutcome::Token, std::move(renewed.access), {}};
 }
 
-std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms) {
-    AccessToken answer = access_token(client, now_ms);
+}  // namespace
+
+AccessToken access_token(const AccountClient& client, std::int64_t now_ms, const vantorel_core::WaitBounds& bounds) {
+    auto record = load_stored(client);
+    if (!record) return {};
+    if (record->expiresAt > now_ms + kRefreshMarginMs || client.base_url.empty())
+        return {TokenOutcome::Token, record->access, {}};
+
+    RefreshFlight& flight = refresh_flight();
+    std::unique_lock lock(flight.mutex);
+    const auto wait_until = [&](auto&& done) {
+        return vantorel_core::wait_in_slices(bounds, [&](std::chrono::milliseconds slice) {
+            return flight.ended.wait_for(lock, slice, done);
+        });
+    };
+    const AccessToken stopped{TokenOutcome::Stopped, {}, "the wait for the token was given up"};
+    std::shared_ptr<RefreshFlight::Refresh> awaited;
+    for (;;) {
+        if (flight.running && flight.running->account_path == client.account_path) {
+            awaited = flight.running;  // the refresh on its way answers this ask too
+            break;
+        }
+        if (flight.running) {
+            if (wait_until([&] { return !flight.running; }) != vantorel_core::WaitEnd::Ready) return stopped;
+            continue;
+        }
+        // A refresh that ended while this caller waited may have renewed the token: look at the file again.
+        record = read_file(client);
+        if (!record) return {};
+        if (record->expiresAt > now_ms + kRefreshMarginMs) return {TokenOutcome::Token, record->access, {}};
+        awaited = std::make_shared<RefreshFlight::Refresh>();
+        awaited->account_path = client.account_path;
+        flight.running = awaited;
+        // On a thread of its own, so that a caller's stop ends only that caller's wait: the others still
+        // take the refresh's outcome, and no second refresh goes out with the same refresh token.
+        std::thread([client, record = *record, now_ms, awaited, &flight] {
+            AccessToken outcome = refresh_now(client, record, now_ms);
+            std::lock_guard done(flight.mutex);
+            awaited->outcome = std::move(outcome);
+            awaited->ended = true;
+            flight.running.reset();
+            flight.ended.notify_all();
+        }).detach();
+        break;
+    }
+    if (wait_until([&] { return awaited->ended; }) != vantorel_core::WaitEnd::Ready) return stopped;
+    return awaited->outcome;
+}
+
+std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms,
+                                              const vantorel_core::WaitBounds& bounds) {
+    AccessToken answer = access_token(client, now_ms, bounds);
     if (answer.outcome != TokenOutcome::Token) return std::nullopt;
     return std::move(answer.token);
 }

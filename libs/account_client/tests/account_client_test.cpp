@@ -338,6 +338,10 @@ TEST_F(StoreFixture, RefreshOutcomeTellsARefusalFromAServiceThatFailed) {
         {"401", [] { return ScriptedResponse::with_body(401, R"({"error":"x"})"); }, TokenOutcome::Refused, "HTTP 401"},
         {"403", [] { return ScriptedResponse::with_body(403, "no"); }, TokenOutcome::Refused, "HTTP 403"},
         {"500", [] { return ScriptedResponse::with_body(500, "{}"); }, TokenOutcome::ServiceFailed, "HTTP 500"},
+        // A request the service timed out, or had no time for, was not answered: the tokens may be good.
+        {"408", [] { return ScriptedResponse::with_body(408, "slow"); }, TokenOutcome::ServiceFailed, "HTTP 408"},
+        {"429", [] { return ScriptedResponse::with_body(429, R"({"error":"busy"})"); }, TokenOutcome::ServiceFailed,
+         "HTTP 429"},
         {"503 html", [] { return ScriptedResponse::with_body(503, "<html>", "text/html"); },
          TokenOutcome::ServiceFailed, "HTTP 503"},
         {"hang-up", [] { return ScriptedResponse::hang_up(); }, TokenOutcome::ServiceFailed, ""},
@@ -434,6 +438,58 @@ TEST_F(StoreFixture, TwoThreadsSendOneRefresh) {
     EXPECT_EQ(server.request_count(), 1u);
     EXPECT_EQ(results[0], fresh);
     EXPECT_EQ(results[1], fresh);
+}
+
+// Three callers find the token due while the service hangs: one refresh goes out and the others wait for
+// it; a caller's stop ends only its own wait, at once, and the refresh still serves the ones that stay.
+TEST_F(StoreFixture, CallersWaitingForAHangingRefreshShareItAndEachStopEndsOnlyItsWait) {
+    write(R"({"access":"old","refresh":"r","expiresAt":1})");
+    const std::string fresh = token_with(R"({"exp":2000000000})");
+    std::promise<void> answer;
+    std::shared_future<void> answer_may_go = answer.get_future().share();
+    server.set_handler([&](const testing_support::RecordedRequest&) {
+        answer_may_go.wait();
+        return ScriptedResponse::with_body(200, R"({"accessToken":")" + fresh + R"("})");
+    });
+    constexpr int kCallers = 3;
+    AccessToken results[kCallers];
+    std::atomic<bool> stop[kCallers] = {};
+    std::atomic<bool> returned[kCallers] = {};
+    std::atomic<pid_t> threads[kCallers] = {};
+    std::chrono::steady_clock::time_point returned_at[kCallers];
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i)
+        callers.emplace_back([&, i] {
+            threads[i] = static_cast<pid_t>(::syscall(SYS_gettid));
+            AccountClient own;
+            own.account_path = client.account_path;
+            own.base_url = client.base_url;
+            results[i] = access_token(own, 100, {std::chrono::steady_clock::time_point::max(), [&, i] { return stop[i].load(); }});
+            returned_at[i] = std::chrono::steady_clock::now();
+            returned[i] = true;
+        });
+    ASSERT_TRUE(server.wait_for_requests(1, std::chrono::seconds(60)));
+    bool all_wait = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !all_wait && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        all_wait = true;
+        for (int i = 0; i < kCallers; ++i) all_wait = all_wait && threads[i] != 0 && thread_sleeps(threads[i]);
+    }
+    EXPECT_TRUE(all_wait);
+    const auto stopped_at = std::chrono::steady_clock::now();
+    stop[0] = true;
+    callers[0].join();
+    EXPECT_LT(returned_at[0] - stopped_at, std::chrono::milliseconds(1500));
+    EXPECT_EQ(results[0].outcome, TokenOutcome::Stopped);
+    EXPECT_FALSE(returned[1] || returned[2]);
+    answer.set_value();
+    for (int i = 1; i < kCallers; ++i) {
+        callers[i].join();
+        EXPECT_EQ(results[i].outcome, TokenOutcome::Token) << i;
+        EXPECT_EQ(results[i].token, fresh) << i;
+    }
+    EXPECT_EQ(server.request_count(), 1u);
 }
 
 struct SignInFixture : StoreFixture {

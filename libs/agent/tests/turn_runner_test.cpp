@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+#include "account_client/token_store.hpp"
 #include "agent/mcp/mcp_client.hpp"
 #include "agent/mcp/mcp_consent.hpp"
 #include "agent/turn/agent_worker.hpp"
@@ -84,6 +86,15 @@ struct RecordedLog final : vantorel_core::log::Logger {
     std::vector<Line> lines;
 };
 
+// Whether the thread `tid` of this process is asleep (blocked on a lock or a wait), as the kernel tells.
+bool thread_sleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
 // A project folder, the fake gateway and a worker job aimed at both.
 struct TurnFixture {
     testing_support::TempDir temp;
@@ -92,6 +103,7 @@ struct TurnFixture {
     TurnServices services = default_turn_services();
     std::vector<std::string> tokens_asked;
     std::optional<std::chrono::milliseconds> stream_deadline;  // the client's own unless set
+    std::optional<std::string> gateway_url;                      // the loopback gateway's unless set
     std::shared_ptr<ApprovalGate> gate = std::make_shared<ApprovalGate>(ApprovalMode::Bypass);
     SharedFlag cancel = std::make_shared<std::atomic<bool>>(false);
     WorkerJob work{AgentJob{"flow", "tok", {}, {}, "", "", "s1", nullptr, nullptr, PaneApproval(gate, cancel),
@@ -111,7 +123,7 @@ struct TurnFixture {
                                      std::string token) -> Result<std::unique_ptr<ChatModel>> {
             tokens_asked.push_back(token);
             auto client = std::make_unique<GatewayClient>(hosted_client_for_role(role, token));
-            client->base_url = server.url("/v1");
+            client->base_url = gateway_url ? *gateway_url : server.url("/v1");
             client->agent.read_timeout = 30s;
             client->agent.sleep = [](std::chrono::milliseconds) {};
             if (stream_deadline) client->agent.stream_deadline = *stream_deadline;
@@ -383,7 +395,9 @@ TEST(AgentTurn, StepLimitLineAndZeroSteps) {
 
 TEST(AgentTurn, ExpiredLoginRefreshesTheTokenOnce) {
     TurnFixture f;
-    f.services.valid_access_token = [](std::int64_t) { return std::optional<std::string>("fresh"); };
+    f.services.valid_access_token = [](std::int64_t, const std::function<bool()>&) {
+        return std::optional<std::string>("fresh");
+    };
     f.server.enqueue(ScriptedResponse::with_body(401, R"({"error":{"message":"expired"}})"));
     f.server.enqueue(text_reply("ok"));
     f.run_worker();
@@ -407,7 +421,9 @@ TEST(AgentWorker, FailuresGetTheReloginOrNetworkHint) {
                           Case{500, "boom", "게이트웨이 오류 500: boom", "err.network"}}) {
         TurnFixture f;
         f.work.job.language = 1;
-        f.services.valid_access_token = [](std::int64_t) { return std::optional<std::string>("again"); };
+        f.services.valid_access_token = [](std::int64_t, const std::function<bool()>&) {
+            return std::optional<std::string>("again");
+        };
         f.server.set_handler([&](const auto&) { return ScriptedResponse::with_body(c.status, c.body); });
         f.run_worker();
         std::string detail =
@@ -690,7 +706,42 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
             released.notify_all();
         }
     };
+    // Installs a lookup that answers only once the row is done; gives whether it was asked.
+    const auto install_silent_lookup = [] {
+        auto lookup = std::make_shared<SilentLookup>();
+        platform::net::install_host_lookup([lookup](const std::string&, std::uint16_t) {
+            lookup->asked = true;
+            std::unique_lock hold(lookup->mutex);
+            lookup->released.wait(hold, [&] { return lookup->done; });
+            return platform::net::Resolved{platform::net::ResolveError{"no answer"}};
+        });
+        // The row's end lets the lookup go, so its thread ends too.
+        auto release = std::shared_ptr<void>(nullptr, [lookup](void*) {
+            platform::net::install_host_lookup({});
+            lookup->release();
+        });
+        return std::function<bool()>([lookup, release] { return lookup->asked.load(); });
+    };
     const Row rows[] = {
+        {"the gateway's host lookup that never answers",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path&) -> std::function<bool()> {
+             f.gateway_url = "https://gw.never.test/v1";
+             return install_silent_lookup();
+         },
+         "", 0},
+        {"a token refresh whose host lookup never answers",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             f.server.enqueue(ScriptedResponse::with_body(401, R"({"error":{"message":"expired"}})"));
+             account_client::AccountClient account;
+             account.base_url = "https://account.never.test";
+             account.account_path = bin / "account" / "account.json";
+             testing_support::write_file(account.account_path, R"({"access":"old","refresh":"r","expiresAt":1})");
+             f.services.valid_access_token = [account](std::int64_t now, const std::function<bool()>& stop) {
+                 return account_client::valid_access_token(account, now, {vantorel_core::WaitClock::time_point::max(), stop});
+             };
+             return install_silent_lookup();
+         },
+         "", 1},
         {"web_search, DuckDuckGo",
          [&](TurnFixture& f, HttpServer& peer, const std::filesystem::path&) -> std::function<bool()> {
              first_call(f, "web_search", {{"query", "q"}, {"engine", "duckduckgo"}});
@@ -723,7 +774,13 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
              // The other turn's call holds the server before this turn asks for it.
              EXPECT_TRUE(soon(logged(bin, "tools/call")));
              first_call(f, "s__echo", Json::object());
-             return [&f, other] { return f.server.request_count() > 0; };
+             // This turn's call has begun once its label is in the pane and the turn's thread (this one,
+             // which runs the turn) sleeps again after it: in the wait for the server.
+             auto begun = std::make_shared<std::atomic<bool>>(false);
+             return [&f, other, begun] {
+                 if (!*begun && f.output().find("🔧 ") != std::string::npos && thread_sleeps(::getpid())) *begun = true;
+                 return begun->load();
+             };
          },
          stopped, 1},
         {"MCP start waiting for another turn that starts the pane's servers",
@@ -737,20 +794,9 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
          "", 0},
         {"web_fetch whose host lookup never answers",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path&) -> std::function<bool()> {
-             auto lookup = std::make_shared<SilentLookup>();
-             platform::net::install_host_lookup([lookup](const std::string&, std::uint16_t) {
-                 lookup->asked = true;
-                 std::unique_lock hold(lookup->mutex);
-                 lookup->released.wait(hold, [&] { return lookup->done; });
-                 return platform::net::Resolved{platform::net::ResolveError{"no answer"}};
-             });
+             auto asked = install_silent_lookup();
              first_call(f, "web_fetch", {{"url", "https://lookup.test/page"}});
-             // The row's end lets the lookup go, so its thread ends too.
-             auto release = std::shared_ptr<void>(nullptr, [lookup](void*) {
-                 platform::net::install_host_lookup({});
-                 lookup->release();
-             });
-             return [lookup, release] { return lookup->asked.load(); };
+             return asked;
          },
          stopped, 1},
         {"MCP call with a server that chatters meanwhile",

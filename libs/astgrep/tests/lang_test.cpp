@@ -17,6 +17,8 @@ struct LookupCase {
     std::string key;
     std::optional<AstLang> expected;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.key; }
 
 class NameTest : public ::testing::TestWithParam<LookupCase> {};
 

@@ -20,6 +20,8 @@ struct RewriteCase {
     std::string text;
     std::vector<Placeholder> placeholders;
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.pattern; }
 
 class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
 

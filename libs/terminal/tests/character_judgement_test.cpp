@@ -288,6 +288,8 @@ struct State {
     std::string base;         // what the cell before the code point holds
     std::uint16_t col;        // the base's column, on row 0
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const State& c, std::ostream* out) { *out << c.name; }
 
 class CharacterJudgementInStateTest : public ::testing::TestWithParam<State> {};
 

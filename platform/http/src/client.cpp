@@ -7,6 +7,8 @@
 
 #include "body_buffer.hpp"
 #include "base/stop_wait.hpp"
+#include "platform/http/content_decoding.hpp"
+#include "platform/net/resolve.hpp"
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -30,6 +33,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // How much of a refused head its error shows.
 constexpr std::size_t kShownHeadBytes = 200;
+// Decoded bytes kept for the reader before more of a compressed body is decoded, and the slice of it decoded
+// at a time: what a slice decodes to above the mark is the fixed slack (deflate reaches about 1000:1).
+constexpr std::size_t kUnreadBodyMark = 1024 * 1024;
+constexpr std::size_t kEncodedSliceBytes = 4 * 1024;
 
 // The first bytes of a head for an error text: line breaks written as \r and \n, other control bytes and
 // bytes outside ASCII as '?', so the text stays one line whatever the peer sent.
@@ -123,19 +130,192 @@ std::string ascii_lowered(std::string_view text) {
     return lowered;
 }
 
+long milliseconds_since(Clock::time_point since) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// A host as libcurl looks it up: in ASCII (an international name in its punycode form), without the
+// brackets of an IPv6 literal or a final dot, in lower case; and the port, the scheme's own when the URL
+// names none.
+struct HostPort {
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+std::optional<HostPort> host_port_of(const std::string& url) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr)
+        return std::nullopt;
+    std::optional<HostPort> out;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* host = nullptr;
+        char* port = nullptr;
+        if ((curl_url_get(handle, CURLUPART_HOST, &host, CURLU_PUNYCODE) == CURLUE_OK ||
+             curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) &&
+            curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            std::string name = ascii_lowered(host);
+            if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+                name = name.substr(1, name.size() - 2);
+            while (name.size() > 1 && name.back() == '.')
+                name.pop_back();
+            const long number = std::strtol(port, nullptr, 10);
+            if (!name.empty() && number > 0 && number <= 65535)
+                out = HostPort{std::move(name), static_cast<std::uint16_t>(number)};
+        }
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(handle);
+    return out;
+}
+
+std::optional<std::string> environment_value(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+}
+
+// Whether an entry of no_proxy covers the host, as curl matches them: "*" covers every host; a name covers
+// itself and the names below it (a leading dot changes nothing); an address or an address block
+// ("10.0.0.0/8") covers the addresses in it.
+bool no_proxy_covers(std::string_view list, const std::string& host) {
+    if (trim_ascii(list) == "*")
+        return true;
+    platform::net::ResolvedAddress host_address;
+    const bool host_is_address = platform::net::parse_address(host, host_address);
+    std::size_t at = 0;
+    while (at < list.size()) {
+        const std::size_t end = std::min(list.find_first_of(", ", at), list.size());
+        std::string entry = ascii_lowered(list.substr(at, end - at));
+        at = end + 1;
+        if (entry.empty())
+            continue;
+        if (host_is_address) {
+            std::string address = entry;
+            int bits = host_address.is_ipv6 ? 128 : 32;
+            if (const std::size_t slash = entry.find('/'); slash != std::string::npos) {
+                address = entry.substr(0, slash);
+                bits = std::atoi(entry.c_str() + slash + 1);
+            }
+            if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+                address = address.substr(1, address.size() - 2);
+            platform::net::ResolvedAddress block;
+            if (!platform::net::parse_address(address, block) || block.is_ipv6 != host_address.is_ipv6)
+                continue;
+            const int width = host_address.is_ipv6 ? 128 : 32;
+            if (bits < 0 || bits > width)
+                continue;
+            bool inside = true;
+            for (int bit = 0; bit < bits && inside; ++bit) {
+                const int mask = 0x80 >> (bit % 8);
+                inside = (host_address.bytes[bit / 8] & mask) == (block.bytes[bit / 8] & mask);
+            }
+            if (inside)
+                return true;
+            continue;
+        }
+        while (!entry.empty() && entry.front() == '.')
+            entry.erase(entry.begin());
+        while (!entry.empty() && entry.back() == '.')
+            entry.pop_back();
+        if (entry.empty())
+            continue;
+        if (host == entry)
+            return true;
+        if (host.size() > entry.size() && host.compare(host.size() - entry.size(), entry.size(), entry) == 0 &&
+            host[host.size() - entry.size() - 1] == '.')
+            return true;
+    }
+    return false;
+}
+
+// The proxy the environment names for a request, as curl reads it: "<scheme>_proxy" (for http only in
+// lower case, as an upper-case HTTP_PROXY can be set by a web server's request), then all_proxy; none when
+// no_proxy covers the host or the value is empty.
+struct EnvironmentProxy {
+    std::string text;  // handed to libcurl as it stands
+    HostPort at;
+    bool target_looked_up_here = false;  // socks4 and socks5 connect by address, found on this side
+};
+
+std::optional<EnvironmentProxy> environment_proxy(const std::string& scheme, const std::string& host) {
+    const std::string lower = scheme + "_proxy";
+    std::optional<std::string> value = environment_value(lower.c_str());
+    if (!value && scheme != "http") {
+        std::string upper = lower;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        value = environment_value(upper.c_str());
+    }
+    if (!value)
+        value = environment_value("all_proxy");
+    if (!value)
+        value = environment_value("ALL_PROXY");
+    if (!value || trim_ascii(*value).empty())
+        return std::nullopt;
+    std::optional<std::string> no_proxy = environment_value("no_proxy");
+    if (!no_proxy)
+        no_proxy = environment_value("NO_PROXY");
+    if (no_proxy && no_proxy_covers(*no_proxy, host))
+        return std::nullopt;
+    std::string text(trim_ascii(*value));
+    std::string with_scheme = text.find("://") == std::string::npos ? "http://" + text : text;
+    const std::string proxy_scheme = ascii_lowered(with_scheme.substr(0, with_scheme.find("://")));
+    // curl's own default ports of a proxy: 443 for an https proxy, 1080 for every other.
+    CURLU* handle = curl_url();
+    std::optional<EnvironmentProxy> out;
+    if (handle != nullptr &&
+        curl_url_set(handle, CURLUPART_URL, with_scheme.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* port = nullptr;
+        const bool has_port = curl_url_get(handle, CURLUPART_PORT, &port, 0) == CURLUE_OK;
+        const std::string port_text = has_port ? std::string(port) : "";
+        curl_free(port);
+        curl_url_set(handle, CURLUPART_SCHEME, "http", 0);
+        curl_url_set(handle, CURLUPART_PORT, has_port ? port_text.c_str() : (proxy_scheme == "https" ? "443" : "1080"), 0);
+        char* url = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &url, 0) == CURLUE_OK) {
+            if (auto at = host_port_of(url))
+                out = EnvironmentProxy{text, *at, proxy_scheme == "socks4" || proxy_scheme == "socks5"};
+            curl_free(url);
+        }
+    }
+    curl_url_cleanup(handle);
+    return out;
+}
+
+// libcurl's form of a pinned lookup: "host:port:address,address", IPv6 addresses in brackets.
+std::string resolve_entry(const HostPort& at, const std::vector<std::string>& addresses) {
+    std::string entry = at.host + ":" + std::to_string(at.port) + ":";
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (i > 0)
+            entry += ',';
+        entry += addresses[i].find(':') != std::string::npos ? "[" + addresses[i] + "]" : addresses[i];
+    }
+    return entry;
+}
+
+// A libcurl time-out text names the time its own transfer took; the caller waited since the request began
+// (its host lookup and earlier redirects included), and that is the time the text names.
+std::string with_time_waited(std::string description, long waited_ms) {
+    const std::string waited = std::to_string(waited_ms);
+    const std::size_t after = description.find("after ");
+    if (after != std::string::npos) {
+        std::size_t digits = after + 6, end = digits;
+        while (end < description.size() && description[end] >= '0' && description[end] <= '9')
+            ++end;
+        if (end > digits && description.compare(end, 13, " milliseconds") == 0)
+            return description.replace(digits, end - digits, waited);
+    }
+    return description + " (after " + waited + " milliseconds)";
+}
+
 }  // namespace
 
 bool decodes_content_encoding(std::string_view token) {
     const std::string name = ascii_lowered(trim_ascii(token));
-    if (name == "identity" || name == "gzip" || name == "x-gzip" || name == "deflate")
-        return true;
-    // Brotli and zstd are there when the libcurl in use was built with them.
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    if (name == "br")
-        return (info->features & CURL_VERSION_BROTLI) != 0;
-    if (name == "zstd")
-        return (info->features & CURL_VERSION_ZSTD) != 0;
-    return false;
+    return name == "identity" || make_content_decoder(name) != nullptr;
 }
 
 std::string_view error_kind_name(ErrorKind kind) {
@@ -195,7 +375,7 @@ std::string url_scheme(std::string_view url) {
 // One request in flight: the easy handle, its private multi handle and what has arrived so far.
 class Transfer {
   public:
-    explicit Transfer(Request request) : request_(std::move(request)) {}
+    Transfer(Request request, Clock::time_point began) : request_(std::move(request)), began_(began) {}
     ~Transfer() {
         if (multi_ != nullptr && easy_ != nullptr)
             curl_multi_remove_handle(multi_, easy_);
@@ -205,6 +385,8 @@ class Transfer {
             curl_multi_cleanup(multi_);
         if (header_list_ != nullptr)
             curl_slist_free_all(header_list_);
+        if (resolve_list_ != nullptr)
+            curl_slist_free_all(resolve_list_);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -218,6 +400,10 @@ class Transfer {
 
     Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes, Clock::time_point deadline);
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
+    // Fails the transfer as soon as more than `limit` bytes arrive past those read so far.
+    void fail_beyond(std::size_t limit) { fail_beyond_ = body_.total() - body_.unread() + limit; }
+    // A reader asks for the body: from now on the body's bytes are taken in as they come.
+    void start_reading() { reading_ = true; }
 
   private:
     enum class Pumped { Progress, Finished, Failed, DeadlinePassed };
@@ -229,6 +415,26 @@ class Transfer {
     static curl_socket_t on_open_socket(void* self, curlsocktype purpose, curl_sockaddr* address);
 
     std::optional<HttpError> configure();
+    // Looks up the proxy's host, or the target's, through the bounded lookup and pins libcurl to the
+    // addresses found; then sets the time-outs to what the lookup left of them.
+    std::optional<HttpError> look_up_hosts();
+    std::optional<HttpError> look_up(const HostPort& at, Clock::time_point deadline);
+    // Hands decoded (or plain) body bytes to the reader's buffer; false once the transfer is to stop.
+    bool deliver(std::string_view bytes);
+    // Decodes compressed bytes that wait, while the reader keeps up; true when the reader has something new
+    // (bytes, or the fault of a stream that cannot be decoded).
+    bool decode_waiting();
+    void check_finished_body();
+    // Whether the transfer has finished and every byte of it was decoded: then the end is checked, once.
+    bool body_over() {
+        if (!finished_ || !encoded_.empty())
+            return false;
+        if (!end_checked_) {
+            end_checked_ = true;
+            check_finished_body();
+        }
+        return true;
+    }
     HttpError head_too_large() const;
     // Drives the transfer until something arrives, it finishes, an idle timer runs out, the request is
     // cancelled, or the caller's deadline passes.
@@ -240,9 +446,12 @@ class Transfer {
     bool cancel_requested() const { return request_.cancelled && request_.cancelled(); }
 
     Request request_;
+    Clock::time_point began_;  // when the request began, its host lookup and earlier redirects included
     CURL* easy_ = nullptr;
     CURLM* multi_ = nullptr;
     curl_slist* header_list_ = nullptr;
+    curl_slist* resolve_list_ = nullptr;
+    std::optional<EnvironmentProxy> proxy_;
     char error_buffer_[CURL_ERROR_SIZE] = {};
 
     bool connected_ = false;
@@ -259,6 +468,15 @@ class Transfer {
     std::string head_start_;      // its first kShownHeadBytes, for the error of a head too large
 
     BodyBuffer body_;
+    std::optional<ContentDecoding> decoding_;
+    std::size_t encoded_bytes_ = 0;  // of the body as it came, before decoding
+    bool cut_ = false;               // the body reached `body_cut_at`, and the transfer stopped there
+    // A compressed body is decoded only once a reader asks for it, and only while the reader keeps up: until
+    // then its bytes wait as they came, so a body never outruns the bound its reader sets.
+    bool reading_ = false;
+    std::string encoded_;      // compressed bytes that arrived and are not decoded yet
+    bool end_checked_ = false;
+    std::optional<std::size_t> fail_beyond_;
 
     bool finished_ = false;
     CURLcode result_ = CURLE_OK;
@@ -270,6 +488,7 @@ class Transfer {
 void Transfer::check_content_encoding() {
     if (request_.body_encoding != BodyEncoding::Decoded)
         return;
+    std::vector<std::string> tokens;
     for (const Header& header : headers_) {
         if (!equals_ignoring_ascii_case(header.name, "Content-Encoding"))
             continue;
@@ -282,9 +501,56 @@ void Transfer::check_content_encoding() {
                                          "the body's content encoding \"" + std::string(token) + "\" cannot be decoded"};
                 return;
             }
+            if (!token.empty())
+                tokens.emplace_back(token);
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         }
     }
+    decoding_.emplace(tokens);
+}
+
+bool Transfer::decode_waiting() {
+    bool decoded = false;
+    while (reading_ && !encoded_.empty() && body_.unread() < kUnreadBodyMark && !cut_ && !failure_) {
+        const std::size_t slice = std::min(encoded_.size(), kEncodedSliceBytes);
+        auto fault = decoding_->feed(std::string_view(encoded_.data(), slice),
+                                     [this](std::string_view piece) { return deliver(piece); });
+        encoded_.erase(0, slice);
+        decoded = true;
+        if (fault)
+            failure_ = HttpError{ErrorKind::InvalidInput, *fault};
+    }
+    if (cut_ || failure_)
+        encoded_.clear();
+    return decoded && (body_.unread() > 0 || failure_);
+}
+
+bool Transfer::deliver(std::string_view bytes) {
+    if (fail_beyond_ && body_.total() + bytes.size() > *fail_beyond_) {
+        failure_ = HttpError{ErrorKind::InvalidData, "response body is larger than the limit"};
+        return false;
+    }
+    if (request_.body_cut_at) {
+        const std::size_t room = *request_.body_cut_at - std::min(*request_.body_cut_at, body_.total());
+        if (bytes.size() > room) {
+            body_.append(bytes.substr(0, room));
+            cut_ = true;
+            return false;
+        }
+    }
+    body_.append(bytes);
+    return true;
+}
+
+// A compressed body whose bytes stopped before the end of its stream is not the body: libcurl counts the
+// transfer whole once the bytes its length names (or the last chunk) came, whatever the stream held.
+void Transfer::check_finished_body() {
+    if (cut_ && result_ == CURLE_WRITE_ERROR)
+        result_ = CURLE_OK;
+    if (result_ != CURLE_OK || cut_ || failure_ || !decoding_ || !decoding_->decodes() || encoded_bytes_ == 0)
+        return;
+    if (auto why = decoding_->unfinished(encoded_bytes_))
+        failure_ = HttpError{ErrorKind::UnexpectedEof, *why};
 }
 
 std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self_ptr) {
@@ -338,8 +604,15 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
         self->status_ = self->block_status_;
         self->head_complete_ = true;
     }
-    self->body_.append(std::string_view(data, bytes));
-    return bytes;
+    // Any count other than `bytes` ends the transfer: a body cut at its bound, or bytes past a limit.
+    if (self->cut_ || self->failure_)
+        return 0;
+    if (self->decoding_ && self->decoding_->decodes()) {
+        self->encoded_bytes_ += bytes;
+        self->encoded_.append(data, bytes);
+        return bytes;
+    }
+    return self->deliver(std::string_view(data, bytes)) ? bytes : 0;
 }
 
 int Transfer::on_progress(void* self_ptr, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
@@ -414,6 +687,9 @@ std::optional<HttpError> Transfer::configure() {
         header_list_ = curl_slist_append(header_list_, "Accept:");
     if (!caller_sets("Content-Type"))
         header_list_ = curl_slist_append(header_list_, "Content-Type:");
+    if (request_.body_encoding == BodyEncoding::Decoded && !caller_sets("Accept-Encoding"))
+        header_list_ = curl_slist_append(
+            header_list_, ("Accept-Encoding: " + std::string(offered_content_encodings())).c_str());
 
     // libcurl takes an address without a scheme as plain http: a token meant for "https" would go out
     // unencrypted. Only an address that names its scheme is sent.
@@ -447,16 +723,22 @@ std::optional<HttpError> Transfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
     if (request_.user_agent)
         curl_easy_setopt(easy_, CURLOPT_USERAGENT, request_.user_agent->c_str());
-    // The empty text offers every encoding libcurl was built to decode, and makes it decode them.
-    if (request_.body_encoding == BodyEncoding::Decoded)
-        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
-    if (request_.proxy == ProxyUse::Never || is_loopback_url(request_.url))
-        curl_easy_setopt(easy_, CURLOPT_PROXY, "");
-    if (request_.timeouts.connect)
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(request_.timeouts.connect->count()));
-    if (request_.timeouts.total)
-        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeouts.total->count()));
+    // Bodies are decoded here, as they arrive (Transfer::on_body), never by libcurl: its decoders hand over
+    // all they make from one read at once and cannot tell a stream that stopped early.
+    curl_easy_setopt(easy_, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy_, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
+    // The proxy is chosen here, from the environment as libcurl would, so that its host is the one looked up;
+    // libcurl is told that choice and reads no variable of its own.
+    if (request_.proxy == ProxyUse::FromEnvironment && !is_loopback_url(request_.url))
+        if (auto target = host_port_of(request_.url))
+            proxy_ = environment_proxy(scheme, target->host);
+    curl_easy_setopt(easy_, CURLOPT_PROXY, proxy_ ? proxy_->text.c_str() : "");
+    curl_easy_setopt(easy_, CURLOPT_NOPROXY, "");
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Should libcurl ever start a lookup of its own, a cancelled transfer leaves its thread behind instead
+    // of waiting for it.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
+#endif
 
     const std::string& method = request_.method;
     if (method == "GET") {
@@ -481,9 +763,72 @@ std::optional<HttpError> Transfer::start() {
         return HttpError{ErrorKind::Other, "HTTP client could not start"};
     if (auto error = configure())
         return error;
+    if (auto error = look_up_hosts())
+        return error;
     if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
         return HttpError{ErrorKind::Other, "HTTP client could not start the transfer"};
     note_activity();
+    return std::nullopt;
+}
+
+std::optional<HttpError> Transfer::look_up(const HostPort& at, Clock::time_point deadline) {
+    const platform::net::Resolved found =
+        platform::net::resolve_host(at.host, at.port, {deadline, [this] { return cancel_requested(); }});
+    if (const auto* error = std::get_if<platform::net::ResolveError>(&found)) {
+        if (cancel_requested())
+            return HttpError{ErrorKind::Cancelled, "the request was cancelled"};
+        if (Clock::now() >= deadline)
+            return HttpError{ErrorKind::TimedOut, "resolving " + at.host + " timed out after " +
+                                                      std::to_string(milliseconds_since(began_)) + " milliseconds"};
+        return HttpError{ErrorKind::HostNotFound, "could not resolve host " + at.host + ": " + error->message};
+    }
+    const auto& addresses = std::get<std::vector<platform::net::ResolvedAddress>>(found);
+    if (addresses.empty())
+        return HttpError{ErrorKind::HostNotFound, "could not resolve host " + at.host + ": no address"};
+    platform::net::ResolvedAddress literal;
+    if (platform::net::parse_address(at.host, literal))
+        return std::nullopt;  // libcurl looks nothing up for an address
+    std::vector<std::string> texts;
+    for (const auto& address : addresses)
+        texts.push_back(address.text);
+    resolve_list_ = curl_slist_append(resolve_list_, resolve_entry(at, texts).c_str());
+    return std::nullopt;
+}
+
+std::optional<HttpError> Transfer::look_up_hosts() {
+    const Clock::time_point started = Clock::now();
+    std::optional<std::chrono::milliseconds> bound = request_.timeouts.connect;
+    if (request_.timeouts.total)
+        bound = bound ? std::min(*bound, *request_.timeouts.total) : *request_.timeouts.total;
+    const Clock::time_point deadline = bound ? started + *bound : Clock::time_point::max();
+    const std::optional<HostPort> target = host_port_of(request_.url);
+    if (!target)
+        return HttpError{ErrorKind::InvalidUrl, "the address names no host"};
+    if (proxy_) {
+        if (auto error = look_up(proxy_->at, deadline))
+            return error;
+    }
+    if (!proxy_ || proxy_->target_looked_up_here) {
+        if (!request_.addresses.empty() && !proxy_) {
+            std::vector<std::string> texts;
+            for (const PeerAddress& address : request_.addresses)
+                texts.push_back(address.ip);
+            resolve_list_ = curl_slist_append(resolve_list_, resolve_entry(*target, texts).c_str());
+        } else if (auto error = look_up(*target, deadline)) {
+            return error;
+        }
+    }
+    if (resolve_list_ != nullptr)
+        curl_easy_setopt(easy_, CURLOPT_RESOLVE, resolve_list_);
+    // The lookup took its share of the time-outs: libcurl gets what is left of them.
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    const auto left = [&](std::chrono::milliseconds limit) {
+        return static_cast<long>(std::max<std::chrono::milliseconds::rep>((limit - spent).count(), 1));
+    };
+    if (request_.timeouts.connect)
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, left(*request_.timeouts.connect));
+    if (request_.timeouts.total)
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, left(*request_.timeouts.total));
     return std::nullopt;
 }
 
@@ -501,11 +846,17 @@ std::optional<HttpError> Transfer::idle_timeout_expired() const {
 }
 
 Transfer::Pumped Transfer::pump(Clock::time_point deadline) {
+    if (decode_waiting())
+        return failure_ ? Pumped::Failed : Pumped::Progress;
     if (failure_)
         return Pumped::Failed;
-    if (finished_)
-        return Pumped::Finished;
+    if (finished_) {
+        if (body_over())
+            return failure_ ? Pumped::Failed : Pumped::Finished;
+        return Pumped::Finished;  // the head's wait: the compressed bytes wait for a reader
+    }
     std::size_t before = body_.total();
+    std::size_t encoded_before = encoded_bytes_;
     bool head_before = head_complete_;
     Pumped pumped = Pumped::Progress;
     const vantorel_core::WaitEnd end = vantorel_core::wait_in_slices(
@@ -525,7 +876,7 @@ Transfer::Pumped Transfer::pump(Clock::time_point deadline) {
                 pumped = Pumped::Failed;
                 return true;
             }
-            if (body_.total() != before || head_complete_ != head_before) {
+            if (body_.total() != before || encoded_bytes_ != encoded_before || head_complete_ != head_before) {
                 pumped = Pumped::Progress;
                 return true;
             }
@@ -585,6 +936,7 @@ HttpError Transfer::finished_error() const {
             break;
         case CURLE_OPERATION_TIMEDOUT:
             kind = ErrorKind::TimedOut;
+            description = with_time_waited(std::move(description), milliseconds_since(began_));
             break;
         case CURLE_ABORTED_BY_CALLBACK:
             kind = ErrorKind::Cancelled;
@@ -649,6 +1001,7 @@ std::optional<HttpError> Transfer::wait_for_head() {
 Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_bytes, Clock::time_point deadline) {
     // Each read waits for its own bytes: the idle timer starts when the caller asks.
     note_activity();
+    start_reading();
     if (undecodable_)
         return *undecodable_;
     const auto too_long = [max_line_bytes] {
@@ -663,9 +1016,10 @@ Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_byt
         // No line feed among the unread bytes: they are all one line, already past the bound.
         if (body_.unread() > max_line_bytes)
             return too_long();
+        const bool over = body_over();  // checks a compressed body's end once its last byte came
         if (failure_)
             return *failure_;
-        if (finished_) {
+        if (over) {
             if (result_ != CURLE_OK)
                 return finished_error();
             if (body_.unread() == 0)
@@ -683,15 +1037,17 @@ Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_byt
 
 Outcome<std::optional<std::string>> Transfer::read_some(std::size_t max_bytes) {
     note_activity();
+    start_reading();
     if (undecodable_)
         return *undecodable_;
     max_bytes = std::max<std::size_t>(max_bytes, 1);
     for (;;) {
         if (body_.unread() > 0)
             return std::optional<std::string>(body_.take_some(max_bytes));
+        const bool over = body_over();  // checks a compressed body's end once its last byte came
         if (failure_)
             return *failure_;
-        if (finished_) {
+        if (over) {
             if (result_ != CURLE_OK)
                 return finished_error();
             return std::optional<std::string>();
@@ -732,6 +1088,7 @@ Outcome<std::optional<std::string>> Response::read_some(std::size_t max_bytes) {
 }
 
 Outcome<std::string> Response::read_to_end(std::size_t limit_bytes) {
+    transfer_->fail_beyond(limit_bytes);
     std::string body;
     for (;;) {
         auto piece = transfer_->read_some(64 * 1024);
@@ -747,8 +1104,8 @@ Outcome<std::string> Response::read_to_end(std::size_t limit_bytes) {
 
 namespace {
 
-Outcome<Response> send_once(Request request) {
-    auto transfer = std::make_unique<Transfer>(std::move(request));
+Outcome<Response> send_once(Request request, Clock::time_point began) {
+    auto transfer = std::make_unique<Transfer>(std::move(request), began);
     if (auto error = transfer->start())
         return *error;
     if (auto error = transfer->wait_for_head()) {
@@ -815,7 +1172,7 @@ std::optional<std::string> resolve_location(const std::string& base, const std::
 
 Outcome<Response> send(Request request) {
     if (request.max_redirects <= 0)
-        return send_once(std::move(request));
+        return send_once(std::move(request), Clock::now());
     const Clock::time_point started = Clock::now();
     const std::optional<std::chrono::milliseconds> total = request.timeouts.total;
     const std::optional<std::string> first_origin = origin_of(request.url);
@@ -828,7 +1185,7 @@ Outcome<Response> send(Request request) {
                 return HttpError{ErrorKind::TimedOut, "timed out following redirects"};
             hop.timeouts.total = left;
         }
-        auto sent = send_once(std::move(hop));
+        auto sent = send_once(std::move(hop), started);
         if (!sent || !is_followed_redirect(sent.value().status()))
             return sent;
         std::optional<std::string> location = sent.value().header("location");

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "platform/net/resolve.hpp"
+#include "testing/child.hpp"
 #include "testing/compress.hpp"
 #include "testing/http_server.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace platform::http {
 namespace {
@@ -438,6 +445,296 @@ TEST(HttpClient, UrlHelpers) {
     for (const auto& c : cases) {
         EXPECT_EQ(is_loopback_url(c.url), c.loopback) << c.url;
         EXPECT_EQ(url_scheme(c.url), c.scheme) << c.url;
+    }
+}
+
+// The process's host lookup while it lives: `answer` gives a host's address, and a host it gives none
+// for waits until the test ends, as behind a DNS server that never answers.
+class InstalledLookup {
+  public:
+    explicit InstalledLookup(std::function<std::optional<std::string>(const std::string& host)> answer)
+        : state_(std::make_shared<State>()) {
+        platform::net::install_host_lookup([state = state_, answer = std::move(answer)](const std::string& host,
+                                                                                        std::uint16_t) {
+            std::unique_lock lock(state->mutex);
+            state->asked.push_back(host);
+            if (auto address = answer(host)) {
+                platform::net::ResolvedAddress found;
+                platform::net::parse_address(*address, found);
+                return platform::net::Resolved{std::vector<platform::net::ResolvedAddress>{found}};
+            }
+            state->released.wait(lock, [&] { return state->done; });
+            return platform::net::Resolved{platform::net::ResolveError{"no answer"}};
+        });
+    }
+    ~InstalledLookup() {
+        platform::net::install_host_lookup({});
+        std::lock_guard lock(state_->mutex);
+        state_->done = true;
+        state_->released.notify_all();
+    }
+    std::vector<std::string> asked() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->asked;
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool done = false;
+        std::vector<std::string> asked;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// No proxy of the developer's environment reaches a test that names hosts other than loopback ones.
+struct NoEnvironmentProxy {
+    testing_support::ScopedEnv vars[8] = {{"http_proxy", nullptr},  {"HTTP_PROXY", nullptr}, {"https_proxy", nullptr},
+                                          {"HTTPS_PROXY", nullptr}, {"all_proxy", nullptr},  {"ALL_PROXY", nullptr},
+                                          {"no_proxy", nullptr},    {"NO_PROXY", nullptr}};
+};
+
+long number_after(const std::string& text, const std::string& before) {
+    const std::size_t at = text.find(before);
+    return at == std::string::npos ? -1 : std::atol(text.c_str() + at + before.size());
+}
+
+// A host lookup that never answers is ended by the request's stop and by its time-outs, and the text of a
+// time-out names the time that passed.
+TEST(HttpClient, AHostLookupThatNeverAnswersEndsWithTheStopAndTheTimeOuts) {
+    NoEnvironmentProxy no_proxy;
+    InstalledLookup lookup([](const std::string&) { return std::nullopt; });
+    struct Case {
+        const char* name;
+        Timeouts timeouts;
+        bool stopped;
+        ErrorKind kind;
+        long least_waited_ms;  // the time its text must name at least; -1: none
+    };
+    const Case cases[] = {
+        {"a stop", {}, true, ErrorKind::Cancelled, -1},
+        {"a stop within long time-outs", {30s, 30s, 30s, 60s}, true, ErrorKind::Cancelled, -1},
+        {"the whole request's time-out", {std::nullopt, std::nullopt, std::nullopt, 300ms}, false,
+         ErrorKind::TimedOut, 300},
+        {"the connect time-out", {300ms, std::nullopt, std::nullopt, 60s}, false, ErrorKind::TimedOut, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t asked_before = lookup.asked().size();
+        std::atomic<bool> stop{false};
+        std::optional<std::chrono::steady_clock::time_point> stopped_at;
+        std::thread stopper([&] {
+            if (!c.stopped) return;
+            while (lookup.asked().size() == asked_before) std::this_thread::sleep_for(5ms);
+            stopped_at = std::chrono::steady_clock::now();
+            stop = true;
+        });
+        Request request;
+        request.url = "https://never.test/page";
+        request.timeouts = c.timeouts;
+        request.cancelled = [&] { return stop.load(); };
+        const auto began = std::chrono::steady_clock::now();
+        auto sent = send(std::move(request));
+        const auto ended = std::chrono::steady_clock::now();
+        stopper.join();
+        ASSERT_FALSE(sent);
+        EXPECT_EQ(sent.error().kind, c.kind) << sent.error().description;
+        if (stopped_at) {
+            EXPECT_LT(ended - *stopped_at, 1500ms);
+        }
+        if (c.least_waited_ms >= 0) {
+            const long named = number_after(sent.error().description, "resolving never.test timed out after ");
+            const long waited = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(ended - began).count());
+            EXPECT_GE(named, c.least_waited_ms) << sent.error().description;
+            EXPECT_LE(named, waited) << sent.error().description;
+        }
+    }
+}
+
+// libcurl connects to what the one lookup found (a name only this lookup knows reaches the loopback server),
+// and addresses the caller looked up already are used without a second lookup.
+TEST(HttpClient, LibcurlConnectsToTheAddressesTheLookupFound) {
+    NoEnvironmentProxy no_proxy;
+    InstalledLookup lookup([](const std::string& host) -> std::optional<std::string> {
+        if (host == "svc.test" || host == "other.test") return "127.0.0.1";
+        return std::nullopt;
+    });
+    HttpServer server;
+    const std::string port = std::to_string(server.port());
+    server.enqueue(ScriptedResponse::with_body(302, "").header("Location", "http://other.test:" + port + "/next"));
+    server.enqueue(ScriptedResponse::with_body(200, "found", "text/plain"));
+    server.enqueue(ScriptedResponse::with_body(200, "pinned", "text/plain"));
+    Request request;
+    request.url = "http://SVC.test:" + port + "/first";
+    request.max_redirects = 1;
+    request.timeouts.total = 60s;
+    auto sent = send(request);
+    ASSERT_TRUE(sent) << sent.error().description;
+    EXPECT_EQ(sent.value().read_to_end().value(), "found");
+    EXPECT_EQ(lookup.asked(), (std::vector<std::string>{"svc.test", "other.test"}));
+
+    Request given;
+    given.url = "http://unknown.test:" + port + "/given";
+    given.addresses = {{"127.0.0.1", server.port(), false}};
+    auto pinned = send(given);
+    ASSERT_TRUE(pinned) << pinned.error().description;
+    EXPECT_EQ(pinned.value().read_to_end().value(), "pinned");
+    EXPECT_EQ(lookup.asked().size(), 2u);  // unknown.test was never asked for
+}
+
+// A proxy from the environment is looked up instead of the target, whose name the proxy resolves; what
+// no_proxy covers goes straight to the target, looked up here.
+TEST(HttpClient, AProxyFromTheEnvironmentIsLookedUpInsteadOfTheTarget) {
+    HttpServer server;
+    const std::string port = std::to_string(server.port());
+    const std::string proxy = "http://proxy.test:" + port;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> environment;
+        std::string url;
+        std::vector<std::string> asked;
+        std::string method_and_target;  // as the loopback server received the request
+    };
+    const std::string direct_url = "http://target.test:" + port + "/a";
+    const Case cases[] = {
+        {"http_proxy", {{"http_proxy", proxy}}, direct_url, {"proxy.test"}, "GET " + direct_url},
+        {"all_proxy without a scheme", {{"all_proxy", "proxy.test:" + port}}, direct_url, {"proxy.test"},
+         "GET " + direct_url},
+        {"ALL_PROXY", {{"ALL_PROXY", proxy}}, direct_url, {"proxy.test"}, "GET " + direct_url},
+        {"an upper-case HTTP_PROXY is not read", {{"HTTP_PROXY", proxy}}, direct_url, {"target.test"}, "GET /a"},
+        {"https through the proxy's tunnel", {{"https_proxy", proxy}}, "https://target.test/b", {"proxy.test"},
+         "CONNECT target.test:443"},
+        {"HTTPS_PROXY", {{"HTTPS_PROXY", proxy}}, "https://target.test/b", {"proxy.test"}, "CONNECT target.test:443"},
+        {"no_proxy names the target's domain", {{"http_proxy", proxy}, {"no_proxy", "example.org, .test"}},
+         direct_url, {"target.test"}, "GET /a"},
+        {"NO_PROXY names the target", {{"http_proxy", proxy}, {"NO_PROXY", "target.test"}}, direct_url,
+         {"target.test"}, "GET /a"},
+        {"no_proxy is a star", {{"http_proxy", proxy}, {"no_proxy", "*"}}, direct_url, {"target.test"}, "GET /a"},
+        {"no_proxy names another host", {{"http_proxy", proxy}, {"no_proxy", "get.test,arget.test"}}, direct_url,
+         {"proxy.test"}, "GET " + direct_url},
+        {"an empty proxy", {{"http_proxy", ""}}, direct_url, {"target.test"}, "GET /a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoEnvironmentProxy cleared;
+        std::vector<std::unique_ptr<testing_support::ScopedEnv>> set;
+        for (const auto& [name, value] : c.environment)
+            set.push_back(std::make_unique<testing_support::ScopedEnv>(name, value.c_str()));
+        InstalledLookup lookup([](const std::string&) -> std::optional<std::string> { return "127.0.0.1"; });
+        const std::size_t before = server.request_count();
+        server.enqueue(ScriptedResponse::with_body(200, "through", "text/plain"));
+        Request request;
+        request.url = c.url;
+        request.timeouts.total = 60s;
+        (void)send(request);  // a tunnel the loopback server does not open fails; the request it got tells
+        ASSERT_EQ(server.request_count(), before + 1);
+        const auto received = server.requests().back();
+        EXPECT_EQ(received.method + " " + received.target, c.method_and_target);
+        EXPECT_EQ(lookup.asked(), c.asked);
+    }
+}
+
+// A compressed body is whole only when its stream reached its end: bytes that stop before it (however
+// well their length or their last chunk matched) fail the read, naming the encoding and where it was cut.
+TEST(HttpClient, ACompressedBodyThatStopsBeforeItsEndFailsNamingTheCut) {
+    const std::string page = "<p>a page</p>\n" + std::string(40000, 'p') + "\nend of the page";
+    const std::string gzipped = testing_support::gzip_compress(page);
+    const std::string brotli = testing_support::brotli_compress(page);
+    const std::string zstd = testing_support::zstd_compress(page);
+    struct Case {
+        const char* name;
+        const char* encoding;
+        std::string sent;
+        bool chunked;
+        std::optional<std::string> body;  // none: the read fails
+        std::string failure;
+    };
+    const auto half = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
+    const Case cases[] = {
+        {"gzip cut to half its bytes", "gzip", half(gzipped), false, std::nullopt,
+         "the gzip stream was cut off: the body ended after " + std::to_string(gzipped.size() / 2) + " bytes"},
+        {"gzip cut in chunks", "gzip", half(gzipped), true, std::nullopt, "the gzip stream was cut off"},
+        {"gzip without its trailer", "gzip", gzipped.substr(0, gzipped.size() - 8), false, std::nullopt,
+         "the gzip stream was cut off: the body ended after " + std::to_string(gzipped.size() - 8) + " bytes"},
+        {"deflate cut", "deflate", half(testing_support::zlib_compress(page)), false, std::nullopt,
+         "the deflate stream was cut off"},
+        {"br cut to half its bytes", "br", half(brotli), false, std::nullopt, "the br stream was cut off"},
+        {"zstd cut to half its bytes", "zstd", half(zstd), false, std::nullopt, "the zstd stream was cut off"},
+        {"gzip inside br, the br cut", "gzip, br", half(testing_support::brotli_compress(gzipped)), false,
+         std::nullopt, "the br stream was cut off"},
+        {"gzip whole", "gzip", gzipped, true, page, ""},
+        {"two gzip members", "gzip", gzipped + gzipped, false, page + page, ""},
+        {"br whole", "br", brotli, false, page, ""},
+        {"br whole in chunks", "br", brotli, true, page, ""},
+        {"zstd whole", "zstd", zstd, true, page, ""},
+        {"gzip inside br", "gzip, br", testing_support::brotli_compress(gzipped), false, page, ""},
+        {"bytes that are no gzip", "gzip", "not gzip at all", false, std::nullopt, "the gzip stream cannot be decoded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        ScriptedResponse response = ScriptedResponse::with_body(200, c.sent, "text/html");
+        if (c.chunked) {
+            response = ScriptedResponse::streamed(200, "text/html");
+            for (std::size_t at = 0; at < c.sent.size(); at += 1000) response.chunk(c.sent.substr(at, 1000));
+        }
+        response.header("Content-Encoding", c.encoding);
+        server.enqueue(std::move(response));
+        Request request = get(server);
+        request.body_encoding = BodyEncoding::Decoded;
+        auto sent = send(std::move(request));
+        ASSERT_TRUE(sent) << sent.error().description;
+        auto body = sent.value().read_to_end();
+        if (c.body) {
+            ASSERT_TRUE(body) << body.error().description;
+            EXPECT_EQ(body.value(), *c.body);
+            continue;
+        }
+        ASSERT_FALSE(body);
+        EXPECT_NE(body.error().description.find(c.failure), std::string::npos) << body.error().description;
+    }
+}
+
+// A body bound holds where the bytes arrive: the body ends there as a success when the request cuts it, and
+// a reader's limit fails once bytes past it arrive; neither decodes a gigabyte to get there.
+TEST(HttpClient, ABodyBoundHoldsWhereTheBytesArrive) {
+    const std::string bomb = testing_support::gzip_of_zeros(std::size_t{1} << 30);
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> cut_at;
+        std::size_t read_limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"cut at 5 MiB", 5u << 20, std::size_t{64} << 20, true},
+        {"cut at 1 byte", 1u, std::size_t{64} << 20, true},
+        {"a reader's limit of 5 MiB", std::nullopt, 5u << 20, false},
+    };
+    HttpServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(ScriptedResponse::with_body(200, bomb, "text/html").header("Content-Encoding", "gzip"));
+        testing_support::ChildResult run = testing_support::run_forked([&]() -> std::string {
+            Request request = get(server);
+            request.body_encoding = BodyEncoding::Decoded;
+            request.body_cut_at = c.cut_at;
+            auto sent = send(std::move(request));
+            if (!sent) return "send failed: " + sent.error().description;
+            auto body = sent.value().read_to_end(c.read_limit);
+            if (!body) return "failed: " + body.error().description;
+            return "read " + std::to_string(body.value().size()) +
+                   (body.value().find_first_not_of('\0') == std::string::npos ? " zeros" : " other bytes");
+        });
+        ASSERT_EQ(run.exit_status, 0) << run.out;
+        if (c.ok)
+            EXPECT_EQ(run.out, "read " + std::to_string(*c.cut_at) + " zeros");
+        else
+            EXPECT_EQ(run.out, "failed: response body is larger than the limit");
+        // The bound, two copies of what was read, and a fixed slack; a gigabyte decoded at once is far above.
+        if (testing_support::peak_memory_is_the_codes) {
+            EXPECT_LT(run.peak_kib, 3 * 5 * 1024 + 32 * 1024) << run.peak_kib << " KiB";
+        }
     }
 }
 

@@ -113,6 +113,8 @@ struct Shape {
     std::vector<std::string> names;
     const char* zombie_state_leader = nullptr;  // one of `names` whose leader thread has ended first
 };
+// Printed by its case's name in test names and failure messages, not as the struct's bytes.
+[[maybe_unused]] void PrintTo(const Shape& c, std::ostream* out) { *out << c.name; }
 
 const Shape kShapes[] = {
     // The process's main thread has ended while another thread runs on: the leader shows 'Z', yet the

@@ -178,7 +178,7 @@ protected:
         std::string why;
         server_ = testing_support::XServer::start(why);
         if (!server_) {
-            GTEST_SKIP() << "no X server for the window tests: " << why;
+            GTEST_FAIL() << "no X server for the window tests: " << why;
         }
         display_.emplace("DISPLAY", server_->display().c_str());
         video_driver_.emplace("SDL_VIDEODRIVER", "x11");
@@ -207,13 +207,29 @@ protected:
         server_.reset();
     }
 
-    // Clicks into the field, types, clicks the button.
+    // Whether the X server shows the window now (mapped, and every window above it mapped too): events
+    // sent to a window before that land nowhere, and a focus asked for then is refused.
+    bool viewable(std::uint64_t native) const {
+        xcb_connection_t* connection = xcb_connect(server_->display().c_str(), nullptr);
+        bool shown = false;
+        if (xcb_connection_has_error(connection) == 0) {
+            xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, static_cast<xcb_window_t>(native)), nullptr);
+            shown = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(reply);
+        }
+        xcb_disconnect(connection);
+        return shown;
+    }
+
+    // Clicks into the field, types, clicks the button, once the window is on the screen.
     void type_and_greet(LiveApp& live, WindowHandle handle, const std::string& typed) {
         auto [native, field, button] = live.ui_call([&] {
             auto id = live.backend->native_window_id(*live.app.window(handle));
             return std::tuple{id.value_or(0), center(live.app, handle, "field"), center(live.app, handle, "greet")};
         });
         ASSERT_NE(native, 0u);
+        ASSERT_TRUE(live.wait_until([&, id = native] { return viewable(id); })) << "the window was never mapped";
         auto click_field = at(native, field);
         click_field.insert(click_field.end(), {"click", "1"});
         xdotool(click_field);
@@ -561,7 +577,7 @@ TEST_F(SdlBackendOnX, TheScreenShowsEachFrameAsAWholeRepaintPaintsIt) {
                });
     EXPECT_TRUE(errors_.empty());
     if (unreadable) {
-        GTEST_SKIP() << "xwd cannot read the X server's pictures";
+        GTEST_FAIL() << "xwd cannot read the X server's pictures (scripts/bootstrap installs x11-apps)";
     }
 }
 

@@ -34,9 +34,10 @@ std::string two_megabytes() {
 
 struct XFixture : ::testing::Test {
     void SetUp() override {
-        if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+        if (std::system("command -v xclip >/dev/null 2>&1") != 0)
+            GTEST_FAIL() << "xclip is not installed (scripts/bootstrap installs it)";
         server = testing_support::XServer::start(why);
-        if (!server) GTEST_SKIP() << why;
+        if (!server) GTEST_FAIL() << "no X server for the window tests: " << why;
         display.emplace("DISPLAY", server->display().c_str());
     }
     // What `xclip -o` prints for the clipboard in the form `target`.

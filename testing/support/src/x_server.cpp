@@ -52,7 +52,9 @@ std::unique_ptr<XServer> XServer::start(std::string& why, const std::string& scr
     }
     auto out = child->take_stdout();
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // Xvfb starts in well under a second on a quiet machine; a machine busy with a whole test suite can take
+    // many seconds, and a server that is not up by then is a failure of the test that needs it.
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
     while (number.empty() || number.back() != '\n') {
         if (process::wait_readable(*out, deadline) != process::Readiness::Ready) break;
         char c;
@@ -63,7 +65,7 @@ std::unique_ptr<XServer> XServer::start(std::string& why, const std::string& scr
     if (number.empty() || number.back() != '\n') {
         child->kill_tree();
         (void)child->wait();
-        why = "Xvfb did not come up";
+        why = "Xvfb did not come up within 90 s";
         return nullptr;
     }
     number.pop_back();

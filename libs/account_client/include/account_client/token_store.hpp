@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "account_client/account_client.hpp"
+#include "base/stop_wait.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace account_client {
@@ -31,9 +32,10 @@ std::string shown_save_error(std::string_view text, vantorel_core::Language lang
 void clear_stored_cache(const AccountClient& client);
 
 // How asking for an access token ended. A refresh the service refused (a status from 400 to 499) means the
-// stored tokens are no good any more; a service that did not answer (no connection, time-out, a status of 500
-// and more, an answer that is no usable token) says nothing about them, and the next ask tries again.
-enum class TokenOutcome : std::uint8_t { Token, NoAccount, ServiceFailed, Refused };
+// stored tokens are no good any more; a service that did not answer (no connection, time-out, 408 and 429,
+// a status of 500 and more, an answer that is no usable token) says nothing about them, and the next ask
+// tries again. `Stopped`: the caller's stop or deadline ended its wait; the refresh goes on for others.
+enum class TokenOutcome : std::uint8_t { Token, NoAccount, ServiceFailed, Refused, Stopped };
 struct AccessToken {
     TokenOutcome outcome = TokenOutcome::NoAccount;
     std::string token;   // the access token, with `Token`
@@ -41,12 +43,15 @@ struct AccessToken {
 };
 
 // The stored access token, refreshed through the account service when it expires within the refresh margin.
-// Blocks while it refreshes (up to the client's request limit): callers on the UI thread ask
+// One refresh runs at a time for the whole process, on a thread of its own, and every caller that finds the
+// token due while it runs takes its outcome rather than asking the service again. A caller waits for it
+// until `bounds` end the wait (up to the client's request limit otherwise): callers on the UI thread ask
 // `held_access_token` and leave a refresh to a worker. A refreshed token that has expired already is a
 // failure of the service and is not stored.
-AccessToken access_token(const AccountClient& client, std::int64_t now_ms);
+AccessToken access_token(const AccountClient& client, std::int64_t now_ms, const vantorel_core::WaitBounds& bounds = {});
 // The token of `access_token`, or none whatever the reason.
-std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms);
+std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms,
+                                              const vantorel_core::WaitBounds& bounds = {});
 
 // What the file holds without asking the service: no record, a token that serves, or one that is due for a
 // refresh.

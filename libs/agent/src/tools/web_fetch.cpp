@@ -297,6 +297,11 @@ ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings
         // and the body bound below counts decoded bytes.
         request.body_encoding = platform::http::BodyEncoding::Decoded;
         request.cancelled = stopped;
+        // The addresses just checked are the ones connected to: the host is not looked up a second time.
+        for (const auto& address : addresses) request.addresses.push_back({address.text, target->port, address.is_ipv6});
+        // The bound holds where the bytes arrive: a small compressed body that decodes to gigabytes stops
+        // being decoded there.
+        request.body_cut_at = body_cap;
         // The connection itself is checked too, so a second DNS answer cannot reach a private address.
         std::string refused_address;
         request.address_guard = [&](const platform::http::PeerAddress& peer) {

@@ -548,8 +548,14 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
         }
         if (loop > 0 || steps.failure.message.find("인증") == std::string::npos)
             return steps.failure;
+        const auto stopped = [&cancel] { return cancel.load(); };
         std::optional<std::string> token =
-            services.valid_access_token ? services.valid_access_token(services.now_millis()) : std::nullopt;
+            services.valid_access_token ? services.valid_access_token(services.now_millis(), stopped) : std::nullopt;
+        // The refresh's wait ended by the stop: the turn is stopped, as at any other wait.
+        if (stopped()) {
+            append_turn_note(sink, language, "turn.stopped", {});
+            return vantorel_core::Status::success();
+        }
         if (!token)
             return steps.failure;
         auto remade = services.make_model(job.role, *token);

@@ -28,7 +28,9 @@ TurnServices default_turn_services() {
         return std::unique_ptr<ChatModel>(
             std::make_unique<GatewayClient>(hosted_client_for_role(role, std::move(token))));
     };
-    services.valid_access_token = [](std::int64_t) -> std::optional<std::string> { return std::nullopt; };
+    services.valid_access_token = [](std::int64_t, const std::function<bool()>&) -> std::optional<std::string> {
+        return std::nullopt;
+    };
     services.now_millis = [] {
         using namespace std::chrono;
         return static_cast<std::int64_t>(

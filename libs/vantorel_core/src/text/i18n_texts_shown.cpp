@@ -3562,6 +3562,22 @@ constexpr TextRow kShownTexts[] = {
         "सत्र “{v}” लोड नहीं हो सका: उसकी फ़ाइल की पंक्ति {p} खराब है",  // hi
         "تعذّر تحميل الجلسة “{v}”: السطر {p} من ملفها تالف",  // ar
         "Не удалось загрузить сеанс «{v}»: строка {p} его файла повреждена"}},  // ru
+    {"status.signing_in", {
+        "Signing in…",  // en
+        "로그인하는 중…",  // ko
+        "กำลังลงชื่อเข้าใช้…",  // th
+        "サインインしています…",  // ja
+        "正在登录…",  // zh
+        "正在登入…",  // zh-hant
+        "Đang đăng nhập…",  // vi
+        "Sedang masuk…",  // id
+        "Iniciando sesión…",  // es
+        "Entrando…",  // pt
+        "Anmeldung läuft…",  // de
+        "Connexion en cours…",  // fr
+        "साइन इन हो रहा है…",  // hi
+        "جارٍ تسجيل الدخول…",  // ar
+        "Выполняется вход…"}},  // ru
     {"status.waiting_session", {
         "⏳ “{v}” is waiting for your answer — open it",  // en
         "⏳ “{v}” 세션이 답을 기다립니다 — 눌러서 열기",  // ko

@@ -17,7 +17,8 @@ namespace testing_support {
 
 class XServer {
   public:
-    // None, with the reason in `why`, when Xvfb or xdotool is not installed or the server does not come up.
+    // None, with the reason in `why`, when Xvfb or xdotool is not installed or the server does not come up
+    // in time. Both are installed by scripts/bootstrap: a test that gets none fails with that reason.
     static std::unique_ptr<XServer> start(std::string& why, const std::string& screen = "1280x800x24");
     ~XServer();
     XServer(const XServer&) = delete;

@@ -28,9 +28,10 @@ struct TurnServices {
     // The gateway client for a role ("flow", "logic", "architect") and token.
     std::function<vantorel_core::Result<std::unique_ptr<ChatModel>>(std::string_view role, std::string token)>
         make_model;
-    // The stored access token, refreshed when it expires soon; none without an account or when the refresh
-    // fails. Given the current time in milliseconds since the Unix epoch.
-    std::function<std::optional<std::string>(std::int64_t now_millis)> valid_access_token;
+    // The stored access token, refreshed when it expires soon; none without an account, when the refresh
+    // fails, or when `stop` ends the wait for it. Given the current time in milliseconds since the Unix epoch.
+    std::function<std::optional<std::string>(std::int64_t now_millis, const std::function<bool()>& stop)>
+        valid_access_token;
     // Wall-clock time in milliseconds since the Unix epoch.
     std::function<std::int64_t()> now_millis;
     // Keeps a crash for a later upload; its outcome is not looked at.

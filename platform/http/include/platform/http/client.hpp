@@ -1,9 +1,14 @@
 #pragma once
 // The program's one HTTP client: a blocking request whose response body is read incrementally, line by
 // line or in pieces, while it arrives. One connection per request; redirects are followed only when the
-// request asks for it (a hop limit), no body is decompressed, error statuses come back as ordinary responses
-// with a readable body, and the only headers sent are the ones the caller gives (plus Host, Content-Length
-// and, when asked, User-Agent).
+// request asks for it (a hop limit), a body is decoded only when the request asks for it, error statuses
+// come back as ordinary responses with a readable body, and the only headers sent are the ones the caller
+// gives (plus Host, Content-Length and, when asked, User-Agent and Accept-Encoding).
+//
+// Every host is looked up through the one bounded lookup (platform/net/resolve.hpp) before anything is
+// handed to libcurl: the request's cancel check and its time-outs end a lookup that never answers, and
+// libcurl connects only to the addresses found. A proxy taken from the environment (http_proxy,
+// https_proxy, all_proxy, no_proxy, as curl reads them) is looked up instead of the target.
 
 #include <chrono>
 #include <cstddef>
@@ -121,9 +126,16 @@ struct Request {
     // Asked with each redirect's target before it is followed; false ends the request with InvalidUrl
     // (a download that must stay on https). Empty: every target of a followed redirect is taken.
     std::function<bool(std::string_view url)> redirect_allowed;
-    // Asked at least every 100 ms while the request waits for anything (to connect, to send, for the head
-    // or for body bytes); true ends the wait with Cancelled and closes the connection. Empty: never.
+    // Asked at least every 100 ms while the request waits for anything (to look its host up, to connect, to
+    // send, for the head or for body bytes); true ends the wait with Cancelled and closes the connection.
+    // Empty: never.
     std::function<bool()> cancelled;
+    // The body ends after this many bytes (decoded ones with Decoded): the transfer stops where the bytes
+    // arrive, and the reader meets an ordinary end there. Empty: the whole body.
+    std::optional<std::size_t> body_cut_at;
+    // The addresses of the URL's host, looked up already by the caller (who checked them): the connection
+    // is tried on these alone, and the host is not looked up again. Empty: the client looks the host up.
+    std::vector<PeerAddress> addresses;
 };
 
 class Transfer;
@@ -154,7 +166,8 @@ class Response {
     static constexpr std::size_t unbounded_line = static_cast<std::size_t>(-1);
     // Up to max_bytes of the body as they arrive (never empty); none at the end of the body.
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
-    // The rest of the body; a body longer than limit_bytes fails with InvalidData.
+    // The rest of the body; a body longer than limit_bytes fails with InvalidData as soon as the bytes past
+    // the limit arrive.
     Outcome<std::string> read_to_end(std::size_t limit_bytes = 64 * 1024 * 1024);
 
   private:
