@@ -31,5 +31,9 @@ std::optional<std::uint64_t> native_window_id(SDL_Window* window);
 // instead of ending the process, which is what Xlib does by default: the program then saves its work
 // without drawing. Does nothing for a window on another display system.
 void watch_display_connection(SDL_Window* window, std::atomic<bool>& lost);
+// Whether the X server under `window` has closed its end of the connection, read from the connection's
+// socket itself: Xlib learns of it only on its next read, and a teardown that waits for the server's
+// answer on a closed socket waits for ever. False for a window on another display system.
+bool display_connection_closed(SDL_Window* window);
 
 }  // namespace platform::ui::sdl
