@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr const char* log_target = "vantorel";
+// How long the windows' end at quit may take; it takes a few milliseconds with a display that answers.
+constexpr std::chrono::milliseconds kWindowTeardownLimit{1000};
 
 // Any argument exactly equal to "--mcp-serve" selects the MCP server mode; nothing else is read.
 bool wants_mcp_serve(int argc, char** argv) {
@@ -98,6 +101,13 @@ int user_main(int argc, char** argv) {
     // The application lives to the end of the process: it is never destroyed, so no window or view is torn
     // down while detached threads still use what they share with it.
     auto* app = new platform::ui::App(std::move(*backend));
+    // What is held is saved before the windows go; their end waits on the display server, which at a
+    // logout goes away together with the program: the process does not wait on it for long.
+    app->bound_teardown(kWindowTeardownLimit, [] {
+        vantorel::shell::end_started_processes();
+        std::fflush(nullptr);
+        ::_exit(0);
+    });
     app->run([guard = std::make_shared<std::optional<vantorel_core::InstanceGuard>>(std::move(guard))](
                  platform::ui::App& a) mutable { vantorel::shell::launch_app(a, std::move(*guard)); });
 

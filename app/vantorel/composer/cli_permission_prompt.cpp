@@ -91,10 +91,10 @@ ui::Div render_cli_permission_prompt(const RootView& view, const ui::Context<Roo
                                                    .text_color(theme_color(slot::accent))
                                                    .child(ui::text(*position)));
               })
-        .child(ui::text(line).text_size(ui::rems(0.75f)).text_color(theme_color(slot::text_secondary)))
+        .child(ui::outside_text(line).text_size(ui::rems(0.75f)).text_color(theme_color(slot::text_secondary)))
         .when(!vantorel_core::trim(preview).empty(),
               [&](ui::Div card) {
-                  return std::move(card).child(ui::text(std::string(preview))
+                  return std::move(card).child(ui::outside_text(std::string(preview), vantorel_core::LineBreaks::Keep)
                                                    .text_size(ui::rems(0.75f))
                                                    .text_color(theme_color(slot::text_muted)));
               })

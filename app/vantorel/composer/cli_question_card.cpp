@@ -54,10 +54,10 @@ ui::Div option_row(const RootView& view, std::size_t pane, std::size_t q, std::s
     const std::optional<std::string>* choice = choice_of(view, pane, q);
     const bool chosen = choice != nullptr && *choice && **choice == option.label;
     ui::Div text_column = ui::div().flex().flex_col().gap(ui::rems(0.25f)).child(
-        ui::text(option.label).text_size(ui::rems(0.75f)).font_weight(ui::FontWeight::Medium));
+        ui::outside_text(option.label).text_size(ui::rems(0.75f)).font_weight(ui::FontWeight::Medium));
     if (!option.description.empty()) {
         text_column = std::move(text_column)
-                          .child(ui::text(option.description)
+                          .child(ui::outside_text(option.description, vantorel_core::LineBreaks::Keep)
                                      .text_size(ui::rems(0.75f))
                                      .text_color(theme_color(slot::text_faint)));
     }
@@ -117,7 +117,7 @@ ui::Div render_cli_question_card(const RootView& view, const ui::Context<RootVie
         const agent::AskQuestion& question = card.questions[q];
         ui::Div heading = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f));
         if (!question.header.empty()) {
-            heading = std::move(heading).child(ui::text(question.header)
+            heading = std::move(heading).child(ui::outside_text(question.header)
                                                    .text_size(ui::rems(0.75f))
                                                    .font_weight(ui::FontWeight::Semibold)
                                                    .text_color(theme_color(slot::accent)));
@@ -130,7 +130,7 @@ ui::Div render_cli_question_card(const RootView& view, const ui::Context<RootVie
                             .flex_col()
                             .gap(ui::rems(0.5f))
                             .child(std::move(heading))
-                            .child(ui::text(question.question)
+                            .child(ui::outside_text(question.question, vantorel_core::LineBreaks::Keep)
                                        .text_size(ui::rems(0.875f))
                                        .font_weight(ui::FontWeight::Semibold)
                                        .text_color(theme_color(slot::text)));

@@ -40,7 +40,7 @@ std::optional<ui::Div> render_quick_replies(const shell::RootView& view, const u
                 .text_color(theme_color(slot::text_secondary))
                 .cursor(ui::Cursor::PointingHand)
                 .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
-                .child(ui::text(choice.number + ". " + choice.title))
+                .child(ui::outside_text(choice.number + ". " + choice.title))
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, handlers::Redraw::No,
                     [number = choice.number](shell::RootView& v, const ui::ClickEvent&, ui::Window&,

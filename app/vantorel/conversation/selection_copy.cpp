@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/shown_text.hpp"
 #include "conversation/inline_markdown.hpp"
 #include "conversation/list_text.hpp"
 #include "conversation/message_parser.hpp"
@@ -88,15 +89,23 @@ std::string selected_timeline_text(std::span<const vantorel_core::ChatMessage> m
                  expanded_texts.contains({m, kWholeMessageSegment}) ? LongText::Whole : LongText::Tail)) {
             const std::pair here{m, piece.segment};
             if (here < first || here > last) continue;
+            // The selection's offsets are those of the text as drawn (shown_text); what it copies is the
+            // bytes the selected part stands for.
+            const vantorel_core::ShownText drawn(piece.text, vantorel_core::LineBreaks::Keep);
             const TextWindow window =
-                choose_text_window(piece.text, expanded_texts.contains(here), m + 1 >= count);
-            const std::string_view shown = std::string_view(piece.text).substr(window.start, window.length());
+                choose_text_window(drawn.text(), expanded_texts.contains(here), m + 1 >= count);
+            const std::string_view shown = std::string_view(drawn.text()).substr(window.start, window.length());
             const std::size_t w = shown.size();
             const std::size_t local_start = here == first ? std::min<std::uint64_t>(start.offset, w) : 0;
             const std::size_t local_end = here == last && end.offset <= w ? end.offset : w;
             if (local_start >= local_end) continue;
-            const std::string_view cut = slice_at_char_boundaries(shown, local_start, local_end);
-            if (cut.empty()) continue;
+            const std::string_view shown_cut = slice_at_char_boundaries(shown, local_start, local_end);
+            if (shown_cut.empty()) continue;
+            const std::size_t cut_start = static_cast<std::size_t>(shown_cut.data() - drawn.text().data());
+            const std::size_t from = drawn.original_offset(cut_start);
+            const std::size_t to = drawn.original_offset(cut_start + shown_cut.size());
+            if (to <= from) continue;
+            const std::string_view cut = std::string_view(piece.text).substr(from, to - from);
             if (any) joined.push_back('\n');
             joined.append(cut);
             any = true;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "base/shown_text.hpp"
+#include "base/utf8.hpp"
 #include "conversation/content_hash.hpp"
 #include "conversation/inline_markdown.hpp"
-#include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
@@ -18,7 +19,7 @@ constexpr std::string_view kRuleCrossing = "─┼─";
 
 struct Cell {
     std::string text;
-    std::size_t chars = 0;
+    std::size_t chars = 0;  // as drawn: a character shown as a mark is as wide as the mark
 };
 
 std::vector<Cell> display_cells(const std::vector<std::string>& cells) {
@@ -26,7 +27,10 @@ std::vector<Cell> display_cells(const std::vector<std::string>& cells) {
     out.reserve(cells.size());
     for (const std::string& cell : cells) {
         std::string text = style_inline_markdown(cell).text;
-        const std::size_t chars = vantorel_core::char_count(text);
+        const std::size_t chars = vantorel_core::shows_as_is(text, vantorel_core::LineBreaks::Keep)
+                                      ? vantorel_core::char_count(text)
+                                      : vantorel_core::char_count(
+                                            vantorel_core::shown_text(text, vantorel_core::LineBreaks::Keep));
         out.push_back({std::move(text), chars});
     }
     return out;

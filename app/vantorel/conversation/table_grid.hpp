@@ -1,6 +1,7 @@
 #pragma once
-// A table shown and copied as a plain-text grid: columns padded to their widest cell (in characters, at
-// least 3), " │ " between cells, a rule line of "─" with "─┼─" crossings under the header.
+// A table shown and copied as a plain-text grid: columns padded to their widest cell (in characters as
+// drawn, where a hidden character shows as its mark; at least 3), " │ " between cells, a rule line of "─"
+// with "─┼─" crossings under the header. The cells keep their own bytes.
 
 #include <cstddef>
 #include <memory>

@@ -43,10 +43,10 @@ ui::Div file_row(std::string_view path, std::size_t position, bool selected, han
     return quick_open_row(ui::ElementId("filepick", position), selected)
         .items_baseline()
         // The folder gives way first (it takes only the room the name leaves), then the name; both are cut.
-        .child(ui::truncate(ui::div()).text_color(theme_color(slot::text)).child(ui::text(file_tree::shown_name(parts.name))))
+        .child(ui::truncate(ui::div()).text_color(theme_color(slot::text)).child(ui::outside_text(parts.name)))
         .child(ui::truncate(ui::div().flex_1())
                    .text_color(theme_color(slot::text_faint))
-                   .child(ui::text(file_tree::shown_name(parts.folder))))
+                   .child(ui::outside_text(parts.folder)))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
             [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&,

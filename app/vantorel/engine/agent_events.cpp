@@ -18,6 +18,7 @@
 #include "engine/prompt_submit.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/stored_spans.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::engine {
@@ -250,12 +251,12 @@ void write_tool_result(shell::RootView& view, std::size_t pane, const agent::Too
         return;
     }
     if (!trimmed.empty() || card) {
-        view.append_output(pane, event.is_error ? "⟦tool_err⟧" : "⟦tool_out⟧");
         // A failed result may carry the bridge's own text (a refused write); it shows in the window's language.
         const std::string shown = event.is_error ? agent::shown_cli_text(trimmed, view.language) : trimmed;
-        view.append_output(pane, vantorel_core::first_chars(shown, kToolOutputMaxChars));
-        view.append_output(pane, event.is_error ? "⟦/tool_err⟧" : "⟦/tool_out⟧");
-        view.append_output(pane, "\n");
+        view.append_output(pane, vantorel_core::stored_span(event.is_error ? vantorel_core::StoredSpan::ToolError
+                                                                           : vantorel_core::StoredSpan::ToolOutput,
+                                                            vantorel_core::first_chars(shown, kToolOutputMaxChars)) +
+                                     "\n");
     }
     if (!event.is_error || event.denied || trimmed.empty() || pane >= view.pane_agent.size() ||
         view.pane_agent[pane] != PaneAgent::Codex)
@@ -301,7 +302,8 @@ void apply_notice(shell::RootView& view, std::size_t pane, const BridgeEvent::No
     }
     if (text.empty())
         return;
-    view.append_output(pane, "\n⚠️ " + std::string(text) + "\n");
+    // A notice stands as a line of the conversation: what it holds opens no span.
+    view.append_output(pane, "\n⚠️ " + vantorel_core::plain_brackets(text) + "\n");
     if (agent::is_usage_limit_message(text))
         show_limit_toast(view);
 }
@@ -475,7 +477,8 @@ void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent
                 view.append_output(pane, agent::shown_cli_text(value.text, view.language));
             } else if constexpr (std::is_same_v<T, BridgeEvent::ThinkingDelta>) {
                 if (!is_blank(value.text))
-                    view.append_output(pane, "\n⟦think⟧" + value.text + "⟦/think⟧\n");
+                    view.append_output(
+                        pane, "\n" + vantorel_core::stored_span(vantorel_core::StoredSpan::Thinking, value.text) + "\n");
             } else if constexpr (std::is_same_v<T, BridgeEvent::ToolUse>) {
                 apply_tool_use(view, pane, value);
             } else if constexpr (std::is_same_v<T, BridgeEvent::ToolResult>) {

@@ -38,7 +38,7 @@ Layer render_toast(const shell::RootView& view) {
                    .border(1, theme_color(slot::border))
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text))
-                   .child(ui::text(view.toast)));
+                   .child(ui::outside_text(view.toast)));
 }
 
 }  // namespace vantorel::frame

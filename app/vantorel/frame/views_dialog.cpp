@@ -35,7 +35,7 @@ Layer render_views_dialog(shell::RootView& view, handlers::RootContext& cx) {
             .child(ui::truncate(ui::div())
                        .text_size(ui::rems(0.75f))
                        .text_color(theme_color(slot::text_faint))
-                       .child(ui::text("📂 " + name + "/.vantorel/")));
+                       .child(ui::outside_text("📂 " + name + "/.vantorel/")));
     ui::Div card = ui::div().flex().flex_col().gap(ui::rems(0.25f)).p(ui::rems(0.75f)).child(std::move(header));
     for (ui::Element& row : dialogs::render_workspace_views_rows(folder, view, cx)) card = std::move(card).child(std::move(row));
     card = std::move(card).child(

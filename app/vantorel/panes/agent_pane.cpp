@@ -95,7 +95,7 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
                          .text_color(theme_color(slot::text_muted))
                          .cursor(ui::Cursor::PointingHand)
                          .hover({.text_color = theme_color(slot::text_secondary)})
-                         .child(ui::text("📂 " + vantorel_core::path_basename(root)))
+                         .child(ui::outside_text("📂 " + vantorel_core::path_basename(root)))
                          .on_click(handlers::listener<ui::ClickEvent>(
                              cx, Redraw::No,
                              [root](RootView&, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
@@ -321,7 +321,7 @@ ui::Div placeholder_body(const RootView& view, const std::string& root) {
                    .max_w(ui::relative(1))
                    .text_size(ui::rems(0.875f))
                    .text_color(theme_color(slot::text_secondary))
-                   .child(ui::text("📂 " + vantorel_core::path_basename(root))))
+                   .child(ui::outside_text("📂 " + vantorel_core::path_basename(root))))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_faint))

@@ -73,7 +73,7 @@ Div summary_section(const std::string& button, const std::optional<std::string>&
                                                .bg(theme_color(slot::selected))
                                                .text_size(rems(0.75f))
                                                .text_color(theme_color(slot::text_muted))
-                                               .child(text(*summary)));
+                                               .child(outside_text(*summary, vantorel_core::LineBreaks::Keep)));
     }
     return section;
 }

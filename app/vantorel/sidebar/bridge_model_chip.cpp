@@ -48,7 +48,7 @@ std::vector<ui::Element> render_bridge_model_chip(const shell::RootView& view, c
                 .when(!selected,
                       [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
                 .hover({.background = theme_color(slot::hover)})
-                .child(ui::text(name))
+                .child(ui::outside_text(name))
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, handlers::Redraw::Yes,
                     [pane, name](shell::RootView& root, const ui::ClickEvent&, ui::Window&,

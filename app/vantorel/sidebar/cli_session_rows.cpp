@@ -90,7 +90,7 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
                          .text_size(ui::rems(0.75f))
                          .text_color(codex ? frame::kCodexBrand : frame::kClaudeBrand)
                          .child(ui::text(codex ? "◆" : "✦")))
-              .child(fill_ellipsis(ui::div()).child(ui::text(entry.title)));
+              .child(fill_ellipsis(ui::div()).child(ui::outside_text(entry.title)));
 
     ui::Div pin = row_button(fmt::format("cli-pin-{}", id), "📌");
     if (pinned)
@@ -137,7 +137,7 @@ std::optional<ui::Div> render_cli_section(const RootView& view, const RootContex
             .padding_y(ui::rems(0.25f))
             .text_size(ui::rems(0.75f))
             .text_color(theme_color(slot::text_faint))
-            .child(ui::text(std::move(text)));
+            .child(ui::outside_text(std::move(text)));
     };
     ui::Div section =
         ui::div()

@@ -261,7 +261,7 @@ std::optional<ui::Div> PaneRows::render_pane_row() {
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::to_string(i + 1))))
-        .child(fill_ellipsis(ui::div()).child(ui::text(std::move(label))))
+        .child(fill_ellipsis(ui::div()).child(ui::outside_text(std::move(label))))
         .on_click(handlers::listener<ui::ClickEvent>(
             root_, Redraw::Yes, [i](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
                 handlers::select_pane_row(v, i, rcx);
@@ -287,7 +287,7 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .text_color(theme_color(current ? slot::text : slot::text_muted))
         .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
-        .child(fill_ellipsis(ui::div()).child(ui::text(vantorel_core::shown_session_label(label, language))))
+        .child(fill_ellipsis(ui::div()).child(ui::outside_text(vantorel_core::shown_session_label(label, language))))
         // A turn of the session waits for the user's answer while no pane shows the request.
         .when(waiting,
               [number](ui::Div d) {
@@ -337,7 +337,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
                                  .text_size(ui::rems(0.875f))
                                  .font_weight(ui::FontWeight::Medium)
                                  .text_color(theme_color(slot::text_secondary))
-                                 .child(ui::text(vantorel_core::shown_project_name(project.name))))
+                                 .child(ui::outside_text(vantorel_core::shown_project_name(project.name))))
                       .child(shown_on_row_hover(row_button({"project-remove", ix}, "✕"), group)
                                  .on_click(handlers::listener<ui::ClickEvent>(
                                      cx, Redraw::Yes,

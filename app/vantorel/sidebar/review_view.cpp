@@ -100,7 +100,7 @@ ui::Div unified_row(const vantorel_core::DiffLine& line) {
         .text_size(ui::rems(0.75f))
         .text_color(theme_color(colour))
         .child(ui::div().w(ui::px(8)).flex_none().child(ui::text(marker)))
-        .child(ui::div().min_w(ui::px(0)).child(ui::text(line.text.empty() ? " " : line.text)));
+        .child(ui::div().min_w(ui::px(0)).child(ui::outside_text(line.text.empty() ? " " : line.text)));
 }
 
 ui::Div split_row(const vantorel_core::DiffRow& row) {
@@ -110,7 +110,7 @@ ui::Div split_row(const vantorel_core::DiffRow& row) {
             .padding_x(ui::rems(0.5f))
             .text_size(ui::rems(0.75f))
             .text_color(theme_color(slot::text_faint))
-            .child(ui::text(*row.header));
+            .child(ui::outside_text(*row.header));
     return ui::div()
         .w_full()
         .flex()
@@ -160,7 +160,7 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
                                     .text_color(theme_color(slot::text_secondary))
                                     .hover({.background = theme_color(slot::hover)})
                                     .child(ui::truncate(ui::div()).child(
-                                        ui::text(fmt::format("‹ {}", shown))))
+                                        ui::outside_text(fmt::format("‹ {}", shown))))
                                     .on_click(handlers::listener<ui::ClickEvent>(
                                         cx, Redraw::Yes,
                                         [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -245,7 +245,7 @@ ui::Div render_review_row(std::size_t index, const handlers::RootHandle& root) {
         // Names in one folder often differ only at their end: the middle gives way.
         .child(ui::truncate_middle(ui::div())
                    .text_color(theme_color(slot::text_secondary))
-                   .child(ui::text(shown_entry_name(*file))))
+                   .child(ui::outside_text(shown_entry_name(*file))))
         .child(counts(*file))
         .on_click(handlers::listener<ui::ClickEvent>(
             root, Redraw::Yes,

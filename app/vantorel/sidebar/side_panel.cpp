@@ -183,7 +183,7 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
                          .child(ui::text(entry.is_dir ? (expanded ? "▾" : "▸") : "·")))
               .child(fill_ellipsis_middle(ui::div().text_color(
                                        theme_color(entry.is_dir ? slot::text_secondary : slot::text_muted)))
-                         .child(ui::text(file_tree::shown_name(entry.name))));
+                         .child(ui::outside_text(entry.name)));
     if (shown_of)
         row = std::move(row).child(ui::div()
                                        .id({"ft-cut", index})

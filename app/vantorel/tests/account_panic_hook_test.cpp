@@ -84,6 +84,8 @@ TEST(PanicHookTest, EachCrashLeavesOneRecordAndEndsAsUsual) {
          "terminate called after throwing an instance of 'std::runtime_error'"},
         {"thrown-int", "panic", "int", "terminate called after throwing an instance of 'int'"},
         {"segv", "SIGSEGV", "SIGSEGV", ""},
+        {"trap", "SIGTRAP", "SIGTRAP", ""},
+        {"sys", "SIGSYS", "SIGSYS", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
@@ -137,17 +139,29 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 // A crash leaves its record and then ends what the program started: the command it keeps, the command's
-// own helper, and one that left the command through a double fork into a session of its own.
+// own helper, and one that left the command through a double fork into a session of its own. A stray
+// breakpoint (SIGTRAP) and a refused system call (SIGSYS) are crashes like a bad access.
 TEST(PanicHookTest, ACrashEndsEveryProcessTheProgramStarted) {
-    TempDir dir;
-    HelperRun hooked = run_helper(dir, dir / "hooked", {"segv-leaving", dir.path().string()});
-    ASSERT_TRUE(WIFSIGNALED(hooked.wait_status)) << hooked.errors;
-    EXPECT_EQ(WTERMSIG(hooked.wait_status), SIGSEGV);
-    EXPECT_EQ(records_in(dir / "hooked/vantorel/crash-pending.jsonl").size(), 1u);
-    for (const char* name : {"child.pid", "helper.pid", "double-fork.pid"}) {
-        ASSERT_TRUE(std::filesystem::exists(dir / name)) << name;
-        const int pid = std::stoi(read_file(dir / name));
-        EXPECT_TRUE(eventually([&] { return !platform::process::process_running(pid); })) << name << " runs on";
+    const struct {
+        const char* failure;
+        int signal;
+        const char* name;
+    } cases[] = {{"segv-leaving", SIGSEGV, "SIGSEGV"}, {"trap-leaving", SIGTRAP, "SIGTRAP"},
+                 {"sys-leaving", SIGSYS, "SIGSYS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        TempDir dir;
+        HelperRun hooked = run_helper(dir, dir / "hooked", {c.failure, dir.path().string()});
+        ASSERT_TRUE(WIFSIGNALED(hooked.wait_status)) << hooked.errors;
+        EXPECT_EQ(WTERMSIG(hooked.wait_status), c.signal);
+        const auto records = records_in(dir / "hooked/vantorel/crash-pending.jsonl");
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]["message"], c.name);
+        for (const char* name : {"child.pid", "helper.pid", "double-fork.pid"}) {
+            ASSERT_TRUE(std::filesystem::exists(dir / name)) << name;
+            const int pid = std::stoi(read_file(dir / name));
+            EXPECT_TRUE(eventually([&] { return !platform::process::process_running(pid); })) << name << " runs on";
+        }
     }
 }
 

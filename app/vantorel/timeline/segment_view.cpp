@@ -242,8 +242,20 @@ ui::Div parted_text(RootView& root, std::uint64_t pane, std::uint64_t message, s
 }  // namespace
 
 ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
-                                   std::string_view text, std::vector<HighlightRun> highlights,
+                                   std::string_view drawn, std::vector<HighlightRun> highlights,
                                    std::vector<LinkSpan> links, handlers::RootContext& cx, TextLines lines) {
+    // Every block of the timeline is outside text: it is drawn as shown_text shows it, its styles moved
+    // with it; the selection and the search work in the text as shown, which is what a selection copies.
+    std::optional<vantorel_core::ShownText> shown;
+    if (!vantorel_core::shows_as_is(drawn, vantorel_core::LineBreaks::Keep)) {
+        shown.emplace(drawn, vantorel_core::LineBreaks::Keep);
+        const auto move_range = [&](ByteRange& range) {
+            range = {shown->shown_offset(range.start), shown->shown_offset(range.end)};
+        };
+        for (HighlightRun& run : highlights) move_range(run.range);
+        for (LinkSpan& link : links) move_range(link.range);
+    }
+    const std::string_view text = shown ? std::string_view(shown->text()) : drawn;
     const auto pane_messages = pane_message_list(root.messages, root.pane_messages, root.active_pane, pane);
     const bool expanded = root.expanded_texts.contains({message, segment});
     const TextWindow window = choose_text_window(text, expanded, message + 1 >= pane_messages.size());
@@ -335,19 +347,8 @@ struct SegmentDrawer {
         return render_selectable_text(root, pane, message, index, text, std::move(runs), std::move(links), cx,
                                       lines);
     }
-    // Outside text as it is drawn (`shown_text`), built only when it holds something to show; the copy
-    // buttons keep the text's own bytes.
-    std::string shown_buffer = {};
-    std::string_view shown(const std::string& text) {
-        if (vantorel_core::shows_as_is(text, vantorel_core::LineBreaks::Keep))
-            return text;
-        shown_buffer = vantorel_core::shown_text(text, vantorel_core::LineBreaks::Keep);
-        return shown_buffer;
-    }
-    ui::Element shown_selectable(const std::string& text) {
-        const std::string_view drawn = shown(text);
-        return selectable(drawn, {}, find_link_spans(drawn));
-    }
+    // The text with the links found in it (which then point at what the text holds).
+    ui::Element linked_selectable(const std::string& text) { return selectable(text, {}, find_link_spans(text)); }
     // Content whose rows or lines are not to be broken: kept whole, it scrolls sideways inside its box when
     // wider than the box, with the bar along the bottom edge in the room the box keeps below its content.
     ui::Div sideways(const char* id, ui::Element content) {
@@ -371,7 +372,7 @@ struct SegmentDrawer {
         return block(group_name("seg", message, index))
             .w_full()
             .min_w(ui::px(0))
-            .child(cached_text_block(root, pane, message, index, shown(s.text), cx))
+            .child(cached_text_block(root, pane, message, index, s.text, cx))
             .child(copy("seg-copy", "seg"))
             .into_element();
     }
@@ -404,7 +405,7 @@ struct SegmentDrawer {
                                         .flex_1()
                                         .min_w(ui::px(0))
                                         .text_color(frame::theme_color(slot::text_muted))
-                                        .child(ui::text(vantorel_core::shown_text(label))));
+                                        .child(ui::outside_text(label)));
         if (has_output) {
             header = std::move(header)
                          .child(ui::div()
@@ -454,7 +455,7 @@ struct SegmentDrawer {
                     .child(ui::div()
                                .text_color(frame::theme_color(slot::text_muted))
                                .font_family(ui::FontFamily::Mono)
-                               .child(shown_selectable(*s.output))));
+                               .child(linked_selectable(*s.output))));
         }
         return std::move(container)
             .child(copy("tool-copy", "tool"))
@@ -469,7 +470,7 @@ struct SegmentDrawer {
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_faint))
             .font_family(ui::FontFamily::Mono)
-            .child(selectable("↳ " + vantorel_core::shown_text(s.text, vantorel_core::LineBreaks::Keep)))
+            .child(selectable("↳ " + s.text))
             .into_element();
     }
 

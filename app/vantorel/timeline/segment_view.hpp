@@ -35,8 +35,9 @@ std::uint64_t segment_number(std::uint64_t message, std::uint64_t segment);
 // scrolls sideways).
 enum class TextLines : std::uint8_t { Wrapped, Unbroken };
 
-// `text` drawn selectable at (pane, message, segment) of the timeline; a text longer than the long-text
-// window shows its window with a button that shows it whole.
+// `text` (outside text, with styles over its own bytes) drawn selectable at (pane, message, segment) of the
+// timeline as shown_text shows it; a text longer than the long-text window shows its window with a button
+// that shows it whole.
 platform::ui::Element render_selectable_text(shell::RootView& root, std::uint64_t pane, std::uint64_t message,
                                              std::uint64_t segment, std::string_view text,
                                              std::vector<HighlightRun> highlights, std::vector<LinkSpan> links,

@@ -58,7 +58,7 @@ ui::Div render_context_chips(std::size_t index, std::string_view path, ChipClick
         .bg(frame::theme_color(slot::selected))
         .text_size(ui::rems(0.75f))
         .text_color(frame::theme_color(slot::text_secondary))
-        .child(ui::text("@" + file_tree::shown_name(chip_file_name(path))))
+        .child(ui::outside_text("@" + std::string(chip_file_name(path))))
         .child(ui::div()
                    .id(ui::ElementId("ctx-remove", index))
                    .text_color(frame::theme_color(slot::text_faint))
@@ -84,10 +84,10 @@ ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, C
         // and the path are cut in their middles, so each row keeps what tells it apart.
         .child(ui::truncate_middle(ui::div())
                    .text_color(frame::theme_color(slot::text))
-                   .child(ui::text(file_tree::shown_name(chip_file_name(relative_path)))))
+                   .child(ui::outside_text(chip_file_name(relative_path))))
         .child(ui::truncate_middle(ui::div())
                    .text_color(frame::theme_color(slot::text_faint))
-                   .child(ui::text(file_tree::shown_name(relative_path))))
+                   .child(ui::outside_text(relative_path)))
         .on_click(std::move(on_click));
 }
 

@@ -19,7 +19,7 @@ ui::Div KanbanDragPreview::render() const {
         .bg(theme_color(slot::hover))
         .text_size(ui::rems(0.75f))
         .text_color(theme_color(slot::text_secondary))
-        .child(ui::text(title));
+        .child(ui::outside_text(title));
 }
 
 }  // namespace vantorel::dialogs

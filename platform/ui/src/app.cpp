@@ -3,9 +3,13 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace platform::ui {
 
@@ -98,6 +102,36 @@ void App::run(std::function<void(App&)> on_launch) {
     backend_->run(*this);
 }
 
+namespace {
+
+// A thread that runs `exit_now` unless it is ended first, `limit` after it starts.
+class TeardownBound {
+  public:
+    TeardownBound(std::chrono::milliseconds limit, std::function<void()> exit_now)
+        : thread_([this, limit, exit_now = std::move(exit_now)] {
+              std::unique_lock lock(mutex_);
+              if (!over_.wait_for(lock, limit, [this] { return done_; })) exit_now();
+          }) {}
+    ~TeardownBound() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        over_.notify_all();
+        thread_.join();
+    }
+    TeardownBound(const TeardownBound&) = delete;
+    TeardownBound& operator=(const TeardownBound&) = delete;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable over_;
+    bool done_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
 void App::quit() {
     if (quitting_) {
         return;
@@ -107,10 +141,17 @@ void App::quit() {
     for (auto& cb : callbacks) {
         cb(*this);
     }
+    std::optional<TeardownBound> bound;
+    if (teardown_exit_) bound.emplace(teardown_limit_, teardown_exit_);
     for (auto& w : windows_) {
         w->close();
     }
     backend_->stop();
+}
+
+void App::bound_teardown(std::chrono::milliseconds limit, std::function<void()> exit_now) {
+    teardown_limit_ = limit;
+    teardown_exit_ = std::move(exit_now);
 }
 
 void App::on_quit(std::function<void(App&)> callback) {

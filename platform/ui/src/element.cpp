@@ -147,6 +147,11 @@ Div text(std::string content) {
     return d;
 }
 
+Div outside_text(std::string_view content, vantorel_core::LineBreaks line_breaks) {
+    if (vantorel_core::shows_as_is(content, line_breaks)) return text(std::string(content));
+    return text(vantorel_core::shown_text(content, line_breaks));
+}
+
 Div styled_text(StyledText text) {
     Div d(ElementNode::Kind::StyledText);
     d.node().styled_text = std::move(text);

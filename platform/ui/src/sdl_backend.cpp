@@ -549,6 +549,9 @@ private:
             return;
         }
         backend_.windows.erase(SDL_GetWindowID(sdl_window_));
+        // A server that went away a moment ago (a logout ends it together with the program) may not have
+        // been noticed by Xlib yet: its socket tells.
+        if (!backend_.display_lost.load() && sdl::display_connection_closed(sdl_window_)) backend_.display_lost.store(true);
         if (backend_.display_lost.load() || sdl::destroyed_from_outside(sdl_window_)) {
             // Xlib would wait for the server's answer to the window's end without end: the window and its
             // buffer go with the process instead.

@@ -36,5 +36,9 @@ std::optional<std::uint64_t> native_window_id(SDL_Window* window);
 // ISO_Level3_Shift, ISO_Level5_Shift or Mode_switch) rather than Alt. False where it cannot be told.
 bool right_alt_is_altgr(SDL_Window* window);
 void watch_display_connection(SDL_Window* window, std::atomic<bool>& lost);
+// Whether the X server under `window` has closed its end of the connection, read from the connection's
+// socket itself: Xlib learns of it only on its next read, and a teardown that waits for the server's
+// answer on a closed socket waits for ever. False for a window on another display system.
+bool display_connection_closed(SDL_Window* window);
 
 }  // namespace platform::ui::sdl

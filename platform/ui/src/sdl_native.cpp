@@ -1,9 +1,12 @@
 // Only SDL's headers here: SDL_syswm.h brings in Xlib, whose macros (Status, None) clash with the layer's names.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -78,6 +81,26 @@ void watch_display_connection(SDL_Window* window, std::atomic<bool>& lost) {
 #else
     (void)window;
     (void)lost;
+#endif
+}
+
+bool display_connection_closed(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    const int socket = ConnectionNumber(info.info.x11.display);
+    pollfd watched{socket, POLLIN | POLLRDHUP, 0};
+    if (::poll(&watched, 1, 0) < 0) return false;
+    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP)) != 0) return true;
+    if ((watched.revents & POLLIN) == 0) return false;
+    // Readable: either the server's next events, or the end of the stream.
+    char next = 0;
+    const ssize_t got = ::recv(socket, &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+#else
+    (void)window;
+    return false;
 #endif
 }
 

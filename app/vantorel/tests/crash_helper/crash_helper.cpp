@@ -1,9 +1,10 @@
 // Fails on purpose for the crash-hook tests. The first argument picks the failure: "throw" lets a
-// std::runtime_error leave a thread, "thrown-int" lets an int leave it, "segv" raises SIGSEGV. With a second
-// argument "plain" the hook is not installed, which shows the program's usual report and exit status.
-// "segv-leaving FOLDER" and "kill-leaving FOLDER" first start, as the program would, a command that keeps a
-// helper of its own and one that left it through a double fork and a new session (their ids in
-// FOLDER/child.pid, FOLDER/helper.pid, FOLDER/double-fork.pid), then raise SIGSEGV or SIGKILL.
+// std::runtime_error leave a thread, "thrown-int" lets an int leave it, "segv", "trap" and "sys" raise SIGSEGV,
+// SIGTRAP and SIGSYS. With a second argument "plain" the hook is not installed, which shows the program's
+// usual report and exit status. "segv-leaving FOLDER" (and "trap-leaving", "sys-leaving", "kill-leaving")
+// first start, as the program would, a command that keeps a helper of its own and one that left it through
+// a double fork and a new session (their ids in FOLDER/child.pid, FOLDER/helper.pid, FOLDER/double-fork.pid),
+// then raise SIGSEGV (SIGTRAP, SIGSYS, SIGKILL).
 
 #include <unistd.h>
 
@@ -47,6 +48,14 @@ echo $$ > child.tmp; mv child.tmp child.pid; exec sleep 93)")
         while (!std::filesystem::exists(folder / name)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+int signal_named(std::string_view name) {
+    if (name == "segv") return SIGSEGV;
+    if (name == "trap") return SIGTRAP;
+    if (name == "sys") return SIGSYS;
+    if (name == "kill") return SIGKILL;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,11 +67,13 @@ int main(int argc, char** argv) {
         std::thread([] { throw std::runtime_error("worker gave up: 설정 없음"); }).join();
     } else if (failure == "thrown-int") {
         std::thread([] { throw 42; }).join();
-    } else if (failure == "segv") {
-        std::raise(SIGSEGV);
-    } else if ((failure == "segv-leaving" || failure == "kill-leaving") && argc > 2) {
+    } else if (const int raised = signal_named(failure); raised != 0) {
+        std::raise(raised);
+    } else if (failure.ends_with("-leaving") && argc > 2) {
+        const int leaving = signal_named(failure.substr(0, failure.size() - std::string_view("-leaving").size()));
+        if (leaving == 0) return 2;
         leave_processes(argv[2]);
-        std::raise(failure == "segv-leaving" ? SIGSEGV : SIGKILL);
+        std::raise(leaving);
     }
     return 3;
 }

@@ -1,14 +1,12 @@
 #include "gateway/chat_stream.hpp"
 
-#include "vantorel_core/text/text.hpp"
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/text/stored_spans.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace agent {
 
 namespace {
-
-constexpr std::string_view kThinkOpen = "⟦think⟧";
-constexpr std::string_view kThinkClose = "⟦/think⟧";
 
 const Json* member(const Json* holder, const char* key) {
     if (holder == nullptr || !holder->is_object())
@@ -73,7 +71,7 @@ bool is_blank_json_text(std::string_view text) {
 void ChatStream::close_thinking() {
     if (!think_open_)
         return;
-    sink_(kThinkClose);
+    sink_(vantorel_core::span_close(vantorel_core::StoredSpan::Thinking));
     think_open_ = false;
 }
 
@@ -123,10 +121,10 @@ bool ChatStream::apply_event(const Json& event) {
         if (!keep(reasoning->size()))
             return false;
         if (!think_open_) {
-            sink_(kThinkOpen);
+            sink_(vantorel_core::span_open(vantorel_core::StoredSpan::Thinking));
             think_open_ = true;
         }
-        sink_(*reasoning);
+        sink_(vantorel_core::plain_brackets(*reasoning));
     }
 
     if (const std::string* content = string_member(delta, "content"); content && !content->empty()) {

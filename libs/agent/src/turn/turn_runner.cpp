@@ -22,6 +22,7 @@
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/stored_spans.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace agent {
@@ -328,7 +329,9 @@ struct StepLoop {
                 body += tool_call_label(calls[i].name, calls[i].arguments) + ": ";
             body += vantorel_core::i18n_lookup(in, key(ends[i]));
         }
-        return failed ? "⟦tool_err⟧" + body + "⟦/tool_err⟧\n" : "⟦tool_out⟧" + body + "⟦/tool_out⟧\n";
+        return vantorel_core::stored_span(
+                   failed ? vantorel_core::StoredSpan::ToolError : vantorel_core::StoredSpan::ToolOutput, body) +
+               "\n";
     }
 };
 

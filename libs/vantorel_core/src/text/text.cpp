@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include "base/utf8.hpp"
+#include "vantorel_core/text/stored_spans.hpp"
 
 namespace vantorel_core {
 
@@ -68,25 +69,12 @@ std::string to_upper(std::string_view text) {
 }
 
 std::string single_line_label(std::string_view text) {
-    static constexpr std::string_view kOpen = "⟦";
-    static constexpr std::string_view kClose = "⟧";
+    const std::string plain = plain_brackets(text);
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with(kOpen)) {
-            out += '[';
-            i += kOpen.size();
-        } else if (rest.starts_with(kClose)) {
-            out += ']';
-            i += kClose.size();
-        } else if (rest.starts_with("\r\n")) {
-            out += ' ';
-            i += 2;
-        } else {
-            out += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
-            ++i;
-        }
+    out.reserve(plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == '\r' && i + 1 < plain.size() && plain[i + 1] == '\n') ++i;
+        out += plain[i] == '\n' || plain[i] == '\r' ? ' ' : plain[i];
     }
     return out;
 }

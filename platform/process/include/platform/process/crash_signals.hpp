@@ -1,8 +1,9 @@
 #pragma once
-// The last words of a process that dies of a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT): one
-// line appended to a file, written from the signal handler with async-signal-safe calls only; then every
-// descendant of the program is killed (kill_every_descendant_now), and the signal goes on to the handler
-// that was there before (or to the default action), so the usual report and exit still happen.
+// The last words of a process that dies of a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGTRAP, SIGSYS): one line appended to a file, written from the signal handler with async-signal-safe
+// calls only; then every descendant of the program is killed (kill_every_descendant_now), and the signal
+// goes on to the handler that was there before (or to the default action), so the usual report and exit
+// still happen.
 
 #include <filesystem>
 #include <string>

@@ -64,9 +64,14 @@ public:
 
     // Runs on_launch, then the back end's loop until quit().
     void run(std::function<void(App&)> on_launch);
+    // Runs the quit callbacks (the saving), then closes every window and ends the loop.
     void quit();
     void on_quit(std::function<void(App&)> callback);
     bool quitting() const { return quitting_; }
+    // Puts a bound on the windows' teardown in quit(), which waits on the display server: when it has not
+    // finished `limit` after the quit callbacks, `exit_now` runs on a thread of its own and ends the process
+    // without it. For the program, whose process ends with the loop; the quit callbacks are not bounded.
+    void bound_teardown(std::chrono::milliseconds limit, std::function<void()> exit_now);
 
     template <class T, class... Args>
     Entity<T> new_entity(Args&&... args) {
@@ -137,6 +142,8 @@ private:
     std::vector<std::function<void()>> deferred_;
     std::vector<std::uint64_t> pending_notifies_;
     std::vector<std::function<void(App&)>> quit_callbacks_;
+    std::chrono::milliseconds teardown_limit_{0};
+    std::function<void()> teardown_exit_;
     std::vector<std::pair<std::string, std::function<void(App&)>>> actions_;
     std::vector<std::pair<Keystroke, std::string>> key_bindings_;
     bool quitting_ = false;

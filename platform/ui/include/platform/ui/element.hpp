@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shown_text.hpp"
 #include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/image.hpp"
@@ -508,8 +509,13 @@ class Div {
 };
 
 Div div();
-// A leaf of plain text in the inherited text style.
+// A leaf of plain text in the inherited text style, for the program's own texts.
 Div text(std::string content);
+// A leaf of text that came from outside the program (a file or folder name, git, an agent, the model, a peer,
+// or a text of the program that holds such a part), drawn through shown_text: it reads in the order it runs
+// and hides nothing. With LineBreaks::Keep its line feeds break lines; otherwise they show as marks.
+Div outside_text(std::string_view content,
+                 vantorel_core::LineBreaks line_breaks = vantorel_core::LineBreaks::Picture);
 // A leaf of styled text; copies of the same StyledText share its layout.
 Div styled_text(StyledText text);
 // An image scaled to the element's bounds (natural size unless the style sets one).
