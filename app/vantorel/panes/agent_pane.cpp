@@ -331,7 +331,7 @@ ui::Div placeholder_body(const RootView& view, const std::string& root) {
 // --- The status line ---------------------------------------------------------------------------------
 
 // What the pane is waiting for: the agent's answer, or the sign-in a send waits for before it goes out.
-ui::Div status_line(const RootView& view, const std::string& waiting_for) {
+ui::Div status_line(const RootView&, const std::string& waiting_for) {
     return ui::div()
         .flex()
         .flex_row()

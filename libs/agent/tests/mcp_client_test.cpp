@@ -25,7 +25,7 @@ using testing_support::write_file;
 const std::string fake_server = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
 
 McpServerConfig fake(const std::string& name, const std::string& mode) {
-    return {name, VANTOREL_PYTHON3, {fake_server, mode}, {}};
+    return {name, VANTOREL_PYTHON3, {fake_server, mode}, {}, {}};
 }
 
 // Limits that no test checks are generous: a loaded machine may take seconds to start a fixture server.
@@ -58,9 +58,9 @@ TEST(McpConfig, ParseRules) {
         "B":{"command":"z","args":"not a list"}},"other":1})");
     ASSERT_TRUE(parsed.ok());
     ASSERT_EQ(parsed->size(), 3u);
-    EXPECT_EQ((*parsed)[0], (McpServerConfig{"B", "z", {}, {}}));
+    EXPECT_EQ((*parsed)[0], (McpServerConfig{"B", "z", {}, {}, {}}));
     EXPECT_EQ((*parsed)[1].name, "a");
-    EXPECT_EQ((*parsed)[2], (McpServerConfig{"b", "x", {"1", "3"}, {{"A", "a"}, {"Z", "z"}}}));
+    EXPECT_EQ((*parsed)[2], (McpServerConfig{"b", "x", {"1", "3"}, {{"A", "a"}, {"Z", "z"}}, {}}));
 
     EXPECT_TRUE(mcp_parse_config(R"({"mcpServers":[1]})")->empty());
     EXPECT_TRUE(mcp_parse_config(R"({"servers":{}})")->empty());
@@ -220,12 +220,12 @@ TEST(McpServers, DeeplyNestedRepliesArePassedOverLikeInvalidJson) {
 TEST(McpServers, FailingServersAreSkipped) {
     McpStartup failing = mcp_start_servers({fake("a_silent", "silent"), fake("b_ids", "string_ids"),
                                             fake("c_list", "no_tools_list"),
-                                            McpServerConfig{"d_missing", "/no/such/program", {}, {}}},
+                                            McpServerConfig{"d_missing", "/no/such/program", {}, {}, {}}},
                                            impatient_limits());
     EXPECT_TRUE(failing.servers->empty());
     EXPECT_EQ(failing.failed, (std::vector<std::string>{"a_silent", "b_ids", "c_list", "d_missing"}));
     EXPECT_FALSE(failing.stopped);
-    auto set = mcp_start_servers({McpServerConfig{"d_missing", "/no/such/program", {}, {}}, fake("e_ok", "plain")},
+    auto set = mcp_start_servers({McpServerConfig{"d_missing", "/no/such/program", {}, {}, {}}, fake("e_ok", "plain")},
                                  short_limits()).servers;
     ASSERT_EQ(set->size(), 1u);
     EXPECT_EQ(names(set->list_tools()).front(), "e_ok__echo");
@@ -233,7 +233,7 @@ TEST(McpServers, FailingServersAreSkipped) {
 
 TEST(McpServers, OwnMcpServeModeAsServer) {
     TempDir dir;
-    McpServerConfig ws{"ws", VANTOREL_EXECUTABLE, {"--mcp-serve"}, {{"VANTOREL_DATA_DIR", (dir / "data").string()}}};
+    McpServerConfig ws{"ws", VANTOREL_EXECUTABLE, {"--mcp-serve"}, {{"VANTOREL_DATA_DIR", (dir / "data").string()}}, {}};
     auto set = mcp_start_servers({ws}).servers;
     ASSERT_EQ(set->size(), 1u);
     EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"ws__kanban_add", "ws__kanban_move", "ws__kanban_list",
@@ -250,7 +250,7 @@ TEST(McpServers, OwnMcpServeModeAsServer) {
 TEST(McpServers, ReferenceServerFromNpm) {
     const std::string server =
         std::string(VANTOREL_SOURCE_DIR) + "/third_party/npm/node_modules/@modelcontextprotocol/server-everything/dist/index.js";
-    auto set = mcp_start_servers({McpServerConfig{"every", "node", {server, "stdio"}, {}}}).servers;
+    auto set = mcp_start_servers({McpServerConfig{"every", "node", {server, "stdio"}, {}, {}}}).servers;
     ASSERT_EQ(set->size(), 1u);
     auto tools = names(set->list_tools());
     EXPECT_NE(std::find(tools.begin(), tools.end(), "every__echo"), tools.end());
@@ -323,7 +323,7 @@ TEST(McpServers, NoServerProcessOutlivesTheSet) {
         std::filesystem::permissions(dir / "pid.sh", std::filesystem::perms::owner_all);
         {
             auto set = mcp_start_servers({McpServerConfig{"p", (dir / "pid.sh").string(),
-                                                          {(dir / "pid").string(), fake_server, mode}, {}}},
+                                                          {(dir / "pid").string(), fake_server, mode}, {}, {}}},
                                          short_limits())
                            .servers;
             ASSERT_EQ(set->size(), 1u);
@@ -347,7 +347,7 @@ TEST(McpServers, AServerThatEndsIsCollectedAndKeepsItsEntry) {
     write_file(dir / "pid.sh", "#!/bin/sh\necho $$ > \"$1\"\nexec python3 \"$2\" \"$3\"\n");
     std::filesystem::permissions(dir / "pid.sh", std::filesystem::perms::owner_all);
     auto set = mcp_start_servers({McpServerConfig{"p", (dir / "pid.sh").string(),
-                                                  {(dir / "pid").string(), fake_server, "exit_during_call"}, {}}},
+                                                  {(dir / "pid").string(), fake_server, "exit_during_call"}, {}, {}}},
                                  short_limits())
                    .servers;
     ASSERT_EQ(set->size(), 1u);
