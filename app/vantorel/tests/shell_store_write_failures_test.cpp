@@ -159,8 +159,9 @@ TEST(StoreWriteFailures, EachFailureIsSaidOnceAndWhatStayedInTheWindowIsWrittenO
         const std::string settings_failed = "Couldn't save settings and drafts: " + reason;
         const std::string planner_failed = "Couldn't save planner: " + reason;
         EXPECT_TRUE(step_until(host, [&] { return shows_containing(host, settings_failed); }));
-        if (refusal.planner_refused)
+        if (refusal.planner_refused) {
             EXPECT_TRUE(step_until(host, [&] { return shows_containing(host, planner_failed); }));
+        }
 
         // The same failure again is not said again; the toast goes.
         ASSERT_TRUE(step_until(host, [&] { return host.view().toast_frames == 0; }));
