@@ -193,6 +193,14 @@ TEST_F(EmptyInputTest, AnEmptyPlaceholderLeavesTheCaretBarAlone) {
     EXPECT_EQ(box.text, "");
 }
 
+// A canvas that draws a caret: the overlay that only keeps a selection's moving end in view is none.
+const ui::ElementNode* caret_node(const ui::ElementNode& node) {
+    if (node.kind == Kind::Canvas && !(node.id && node.id->name == vantorel::dialogs::kSelectionEndRevealId)) return &node;
+    for (const auto& child : node.children)
+        if (const ui::ElementNode* found = caret_node(*child)) return found;
+    return nullptr;
+}
+
 TEST(TextInput, SelectionIsHighlightedAndOnlyAFocusedInputTakesPresses) {
     // "가나다 abc": Korean characters are three bytes each.
     const std::string text = "가나다 abc";
@@ -214,7 +222,7 @@ TEST(TextInput, SelectionIsHighlightedAndOnlyAFocusedInputTakesPresses) {
             if (!styled) return element;
             shown = styled->styled_text.layout();
             runs = styled->styled_text.runs();
-            has_caret = first_node(element.node(), Kind::Canvas) != nullptr;
+            has_caret = caret_node(element.node()) != nullptr;
             const ui::ElementNode& container = *element.node().children[0]->children[0];
             has_listener = container.handlers && !container.handlers->mouse_down.empty();
             return element;

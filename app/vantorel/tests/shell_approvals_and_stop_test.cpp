@@ -55,7 +55,8 @@ TEST(AnswerPermission, AnswersTheWaitingWorkerAndPostsTheDecision) {
         Host h;
         auto answer = ask_gate(h.view.agent_control, h.view.pane_cancel[0], "rm -rf build");
         ASSERT_TRUE(eventually([&] { return h.view.agent_control->pending().has_value(); }));
-        h.view.pending_command = "rm -rf build";
+        // The window shows the request, so the answer is for it.
+        vantorel::shell::update_steps::mirror_permission_request(h.view);
 
         h.view.answer_permission(c.allow);
 
@@ -127,6 +128,7 @@ TEST(StopTurn, BuiltinStopRefusesOnlyTheStoppedPanesWait) {
     EXPECT_EQ(second.wait_for(0s), std::future_status::timeout);
     EXPECT_EQ(log.containing("사용자 중단 요청 pane=0").size(), 1u);
 
+    vantorel::shell::update_steps::mirror_permission_request(h.view);
     h.view.answer_permission(true);
     ASSERT_EQ(second.wait_for(30s), std::future_status::ready);
     EXPECT_TRUE(second.get());

@@ -45,6 +45,8 @@ struct End {
     std::function<void(SdlOnX&)> deliver;
 };
 
+[[maybe_unused]] void PrintTo(const End& end, std::ostream* out) { *out << end.name; }
+
 class OutsideChangeAtEveryEnd : public ::testing::TestWithParam<End> {};
 
 TEST_P(OutsideChangeAtEveryEnd, KeepsTheOtherProgramsTextAndTheEditForTheNextStart) {

@@ -68,7 +68,8 @@ ui::Div reveal_overlay(ui::TextLayout layout, std::size_t offset, std::uint64_t 
                                   [layout = std::move(layout), offset, reveal](ui::Bounds, ui::PaintContext& paint) {
                                       std::optional<ui::CaretPosition> at = layout.position_for_index(offset);
                                       if (at) paint.reveal({at->origin, {kCaretWidthPx, at->line_height}}, reveal);
-                                  }));
+                                  }))
+        .id(kSelectionEndRevealId);
 }
 
 ui::Div caret_bar(float height, CaretInk ink) {

@@ -56,6 +56,8 @@ platform::ui::Div caret_overlay(platform::ui::TextLayout layout, std::size_t off
 // The same canvas painting nothing: it only brings the line at `offset` into view, once per `reveal` number
 // (the moving end of a selection, which has no caret drawn).
 platform::ui::Div reveal_overlay(platform::ui::TextLayout layout, std::size_t offset, std::uint64_t reveal);
+// The id of that overlay: it paints nothing, so it is no caret.
+inline constexpr const char* kSelectionEndRevealId = "selection-end-reveal";
 
 // A caret bar of its own in the flow (an empty field's, before its placeholder): 1.5 px wide, `height`
 // high, with round ends.
