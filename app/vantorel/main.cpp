@@ -72,8 +72,6 @@ int user_main(int argc, char** argv) {
     // The login shell's answer for the agents' PATH takes a tenth of a second or more: it is asked while
     // the window is being made.
     agent::start_composing_cli_path();
-    // A failed update of the last run left one line beside the settings: log it once.
-    updater::log_update_failure_note();
     vantorel::account::install_panic_hook();
     // The built-in agent's turns reach the account, the desktop and the sound player through these.
     vantorel::engine::install_app_turn_services();

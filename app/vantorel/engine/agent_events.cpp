@@ -4,6 +4,7 @@
 #include <array>
 #include <mutex>
 #include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -496,12 +497,16 @@ void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent
 
 bool apply_agent_event(shell::RootView& view) {
     bool applied = false;
+    bool turn_ended = false;
     const std::size_t panes = view.pane_cli.size();
     for (std::size_t pane = 0; pane < panes; ++pane) {
         if (pane >= view.pane_cli.size() || !view.pane_cli[pane])
             continue;
         agent::BridgeEvents events = view.pane_cli[pane]->drain_events();
-        for (const BridgeEvent& event : events) apply_pane_event(view, pane, event);
+        for (const BridgeEvent& event : events) {
+            apply_pane_event(view, pane, event);
+            turn_ended = turn_ended || std::holds_alternative<BridgeEvent::TurnEnd>(event.value);
+        }
         applied = applied || !events.empty();
         // After the events: the stopped turn's own end is among them.
         if (pane < view.pane_cli.size() && view.pane_cli[pane]) {
@@ -511,6 +516,9 @@ bool apply_agent_event(shell::RootView& view) {
             }
         }
     }
+    // A command-line turn's end is saved as a built-in one's is, so an end of the program without a way out
+    // (a kill, a power cut) finds the finished turn on disk.
+    if (turn_ended) view.save_state();
     return applied;
 }
 

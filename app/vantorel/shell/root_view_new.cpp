@@ -431,6 +431,7 @@ platform::ui::Entity<RootView> RootView::create(platform::ui::Window& window) {
     entity.update([](RootView& view, platform::ui::Context<RootView>&) {
         take_kept_planner_edits(view, vantorel_core::settings_load(view.settings_path).kept_planner_edits);
         take_kept_document(view);
+        view.say_last_update_failure();
     });
     spawn_ui_refresh_loop(window.app(), entity.downgrade());
     return entity;

@@ -1,5 +1,6 @@
 // The window's three saves: the conversations (in the background), the UI state into the settings file,
-// and a secondary window's layout record.
+// and a secondary window's layout record. A failed write is said by the window (every store write reports
+// to one place); what it held stays in the window and the next save writes it again.
 
 #include <algorithm>
 #include <utility>
@@ -306,11 +307,8 @@ void RootView::restore_pane_texts(const std::vector<std::string>& labels,
             handlers::kLongToastFrames);
 }
 
-void RootView::save_ui_settings() {
-    if (is_secondary) {
-        persist_window_layout(*this);
-        return;
-    }
+bool RootView::save_ui_settings() {
+    if (is_secondary) return persist_window_layout(*this);
     vantorel_core::Settings settings = vantorel_core::settings_load(settings_path);
     settings.mode = vantorel_core::agent_role_name(mode);
     settings.theme = vantorel_core::THEMES[std::min(vantorel_core::current_theme(), vantorel_core::kThemeCount - 1)].id;
@@ -345,11 +343,11 @@ void RootView::save_ui_settings() {
     const std::vector<std::uint8_t> all_actions = {0, 1, 2, 3, 4, 5, 6, 7};
     std::size_t cursor = 0;
     while (auto entry = custom_bindings_next(cursor, all_actions, *this)) settings.keybinds.push_back(std::move(*entry));
-    (void)vantorel_core::settings_save(settings, settings_path);
+    return vantorel_core::settings_save(settings, settings_path).ok();
 }
 
-void persist_window_layout(const RootView& view) {
-    if (!view.window_id) return;
+bool persist_window_layout(const RootView& view) {
+    if (!view.window_id) return true;
     vantorel_core::WindowState state;
     state.split_layout = view.split_layout.name();
     state.pane_roots = view.pane_roots;
@@ -367,7 +365,7 @@ void persist_window_layout(const RootView& view) {
     state.pane_drafts = texts_to_keep(drafts_with_active(view));
     state.pane_session_labels = texts_to_keep(session_labels_with_active(view));
     state.kept_planner_edits = kept_planner_edits_to_json(view.kept_planner_edits);
-    (void)vantorel_core::save_window_state(*view.window_id, state);
+    return vantorel_core::save_window_state(*view.window_id, state).ok();
 }
 
 }  // namespace vantorel::shell

@@ -1,6 +1,7 @@
 #include "shell/state_writer.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -9,13 +10,14 @@
 
 namespace vantorel::shell {
 
-void persist_workbench(const StateSnapshot& snapshot) {
+bool persist_workbench(const StateSnapshot& snapshot) {
+    bool written = true;
     if (!snapshot.is_secondary) {
-        (void)vantorel_core::write_messages_file(snapshot.messages_path, snapshot.messages);
-        (void)vantorel_core::write_panes_file(snapshot.panes_path, snapshot.panes);
+        written = vantorel_core::write_messages_file(snapshot.messages_path, snapshot.messages).ok() && written;
+        written = vantorel_core::write_panes_file(snapshot.panes_path, snapshot.panes).ok() && written;
     }
     for (const StoredConversation& session : snapshot.sessions)
-        (void)vantorel_core::save_session(session.project, session.label, session.messages);
+        written = vantorel_core::save_session(session.project, session.label, session.messages).ok() && written;
     for (const auto& retired : snapshot.retired) {
         const std::string& project = retired.first;
         const std::string& label = retired.second;
@@ -26,6 +28,7 @@ void persist_workbench(const StateSnapshot& snapshot) {
         if (!written_again)
             vantorel_core::delete_session(project, label);
     }
+    return written;
 }
 
 namespace {
@@ -49,10 +52,21 @@ struct StateWriter::Queue {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<StateSnapshot> waiting;
+    // Snapshots whose write failed, each window's latest; written again before that window's next one.
+    std::deque<StateSnapshot> failed;
     bool writing = false;
     bool thread_started = false;
     bool stopping = false;
     Write write;
+
+    // Keeps a snapshot that failed: the window's older failed one goes unless it holds a session this one
+    // does not write. Called with the mutex held.
+    void keep_failed(StateSnapshot snapshot) {
+        std::erase_if(failed, [&](const StateSnapshot& older) {
+            return older.window_key == snapshot.window_key && covers(snapshot, older);
+        });
+        failed.push_back(std::move(snapshot));
+    }
 };
 
 StateWriter::StateWriter(Write write) : queue_(std::make_shared<Queue>()) { queue_->write = std::move(write); }
@@ -78,6 +92,12 @@ void StateWriter::submit(StateSnapshot snapshot) {
             return true;
         });
         snapshot.retired.insert(snapshot.retired.begin(), retired.begin(), retired.end());
+        // A snapshot of this window that failed is tried again first, unless the new one writes all it held.
+        std::erase_if(queue_->failed, [&](StateSnapshot& failed) {
+            if (failed.window_key != snapshot.window_key) return false;
+            if (!covers(snapshot, failed)) queue_->waiting.push_back(std::move(failed));
+            return true;
+        });
         queue_->waiting.push_back(std::move(snapshot));
         start_thread = !queue_->thread_started;
         queue_->thread_started = true;
@@ -97,8 +117,9 @@ void StateWriter::run() {
             queue->waiting.pop_front();
             queue->writing = true;
             lock.unlock();
-            queue->write(next);
+            const bool written = queue->write(next);
             lock.lock();
+            if (!written) queue->keep_failed(std::move(next));
             queue->writing = false;
             queue->changed.notify_all();
         }
@@ -113,16 +134,29 @@ void StateWriter::run() {
             StateSnapshot next = std::move(queue->waiting.front());
             queue->waiting.pop_front();
             lock.unlock();
-            queue->write(next);
+            const bool written = queue->write(next);
             lock.lock();
+            if (!written) queue->keep_failed(std::move(next));
         }
         queue->changed.notify_all();
     }
 }
 
 bool StateWriter::wait_until_written(std::chrono::milliseconds limit) {
+    bool start_thread = false;
+    {
+        std::lock_guard lock(queue_->mutex);
+        queue_->waiting.insert(queue_->waiting.begin(), std::make_move_iterator(queue_->failed.begin()),
+                               std::make_move_iterator(queue_->failed.end()));
+        queue_->failed.clear();
+        start_thread = !queue_->waiting.empty() && !queue_->thread_started;
+        queue_->thread_started = queue_->thread_started || start_thread;
+        queue_->changed.notify_all();
+    }
+    if (start_thread) run();
     std::unique_lock lock(queue_->mutex);
-    return queue_->changed.wait_for(lock, limit, [&] { return queue_->waiting.empty() && !queue_->writing; });
+    return queue_->changed.wait_for(lock, limit, [&] { return queue_->waiting.empty() && !queue_->writing; }) &&
+           queue_->failed.empty();
 }
 
 StateWriter& state_writer() {

@@ -45,13 +45,16 @@ struct StateSnapshot {
 };
 
 // Writes one snapshot: the first window's two conversation files, then the stored sessions, then the
-// retired ones are deleted. Every failure is ignored; each store writes a temporary file and renames it, so
-// a failed write keeps the old file.
-void persist_workbench(const StateSnapshot& snapshot);
+// retired ones are deleted. A write that fails does not stop the next one; each store writes a temporary
+// file and renames it, so a failed write keeps the old file, and the window says the failure (every store
+// write reports to one place). False when some write failed.
+bool persist_workbench(const StateSnapshot& snapshot);
 
+// A snapshot that could not be written whole stays with the writer and is written again ahead of the next
+// snapshot of its window (unless that one writes all it holds) and when the program quits.
 class StateWriter {
   public:
-    using Write = std::function<void(const StateSnapshot&)>;
+    using Write = std::function<bool(const StateSnapshot&)>;
     explicit StateWriter(Write write = persist_workbench);
     ~StateWriter();
     StateWriter(const StateWriter&) = delete;
@@ -59,7 +62,8 @@ class StateWriter {
 
     // Queues the snapshot and returns at once.
     void submit(StateSnapshot snapshot);
-    // Waits until every queued snapshot is written, at most `limit`; false when some are still pending.
+    // Queues again every snapshot that could not be written, then waits until every queued snapshot is
+    // written, at most `limit`; false when some are still pending or could not be written.
     bool wait_until_written(std::chrono::milliseconds limit);
 
   private:
@@ -70,7 +74,8 @@ class StateWriter {
 
 // The process's writer, which every window's save uses.
 StateWriter& state_writer();
-// For the quit paths: waits at most `limit` for the saves still pending.
+// For the quit paths: writes again what could not be written and waits at most `limit` for the saves
+// still pending; false when some are pending or failed.
 bool wait_for_pending_saves(std::chrono::milliseconds limit = std::chrono::seconds(3));
 
 }  // namespace vantorel::shell

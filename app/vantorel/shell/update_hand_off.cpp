@@ -1,8 +1,14 @@
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/ui/app.hpp"
 #include "shell/open_windows.hpp"
+#include "handlers/follow_ups.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/protocol/program_version.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::shell {
 
@@ -25,6 +31,14 @@ void RootView::write_swap_script(platform::ui::Context<RootView>& cx, updater::H
     steps.set_update_message = [this](updater::UpdateStatus status) { download_status->store(std::move(status)); };
     steps.redraw = [&cx] { cx.notify(); };
     updater::write_swap_script(downloaded_update->load(), steps, std::move(environment));
+}
+
+void RootView::say_last_update_failure(const std::filesystem::path& note) {
+    const std::optional<std::string> reason = updater::log_update_failure_note(note);
+    if (!reason) return;
+    // Said, the same update offered again is no surprise: the person knows why the version stayed.
+    handlers::show_toast_text(*this, vantorel_core::i18n_lookup_with2(language, "update.failed_last_run", *reason,
+                                                                      vantorel_core::program_version));
 }
 
 }  // namespace vantorel::shell

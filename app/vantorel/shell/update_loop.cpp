@@ -23,6 +23,7 @@
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "shell/key_dispatch.hpp"
+#include "shell/store_write_notices.hpp"
 #include "shell/update_steps.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/suggest.hpp"
@@ -346,6 +347,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (trigger_dashboard_refresh(view)) switched = true;
     outcome.dashboard_finished = take_dashboard_completion(view);
     if (shown_slots_changed(view)) switched = true;
+    if (say_store_write_changes(view)) switched = true;
     if (handlers::take_review_diff(view)) switched = true;
     outcome.state_switched = switched;
     outcome.cli_sessions_read = engine::take_cli_session_reads(view);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "platform/process/descendants.hpp"
 #include "platform/ui/app.hpp"
 #include "shell/open_windows.hpp"
+#include "shell/state_writer.hpp"
+#include "shell/store_write_notices.hpp"
 #include "shell/update_steps.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
@@ -115,13 +118,41 @@ bool finish_leaving(RootView& view, RootView* heir) {
     } else if (unsaved) {
         view.kept_planner_edits = std::move(unsaved);
         kept = true;
-        vantorel_core::log::warn("vantorel", "워크스페이스 변경을 저장하지 못함 — 창 상태에 보관, 다음 시작 때 반영");
-        handlers::show_toast_text(view, window_text(view, "planner.kept_for_next_start"));
     }
     // The drafts are kept with the window's state, so the next start shows them again.
     view.save_state();
-    view.save_ui_settings();
+    const bool state_written = view.save_ui_settings();
+    // The edits are called kept only once the window state holding them is on disk; a state that could not
+    // be written is said as every failed write is.
+    if (kept && state_written) {
+        vantorel_core::log::warn("vantorel", "워크스페이스 변경을 저장하지 못함 — 창 상태에 보관, 다음 시작 때 반영");
+        handlers::show_toast_text(view, window_text(view, "planner.kept_for_next_start"));
+    } else if (kept) {
+        vantorel_core::log::error("vantorel", "워크스페이스 변경을 저장하지 못하고 창 상태에도 보관하지 못함");
+    }
     return kept;
+}
+
+// After the way out's saves: what still could not be written is said in every leaving window (and in the
+// log), so the person who asked sees it before the windows go. True when something was not written.
+bool say_unwritten_at_leave(const std::vector<platform::ui::WeakEntity<RootView>>& views, RootView* running) {
+    const bool all_written = wait_for_pending_saves();
+    bool unwritten = false;
+    for (const platform::ui::WeakEntity<RootView>& weak : views) {
+        std::optional<platform::ui::Entity<RootView>> view = weak.upgrade();
+        if (!view) continue;
+        with_view(*view, running, [&](RootView& v) {
+            say_store_write_changes(v);
+            const std::vector<std::string> failing = failing_store_texts(v);
+            if (failing.empty()) return;
+            unwritten = true;
+            std::string shown;
+            for (const std::string& text : failing) shown += (shown.empty() ? "" : "\n") + text;
+            vantorel_core::log::error("vantorel", "종료 때 저장하지 못함: {}", shown);
+            handlers::show_toast_text(v, std::move(shown));
+        });
+    }
+    return unwritten || !all_written;
 }
 
 // A way out under way: the windows it waits for, and what follows once they are done.
@@ -156,8 +187,9 @@ void finish_all(platform::ui::App& app, RootView* running, const std::shared_ptr
                 kept = finish_leaving(v, nullptr) || kept;
         });
     }
-    if (kept && leaving->person) {
-        // The windows show for a moment that the edits were kept before they go.
+    const bool unwritten = say_unwritten_at_leave(leaving->views, running);
+    if ((kept || unwritten) && leaving->person) {
+        // The windows show for a moment that the edits were kept, or what could not be written, before they go.
         app.set_timeout(kKeptNoticeShown, [&app, leaving] { leaving->then(app, nullptr); });
         return;
     }

@@ -287,8 +287,9 @@ class RootView : public vantorel_core::AppState {
 
     // Saves the conversations: takes a snapshot now and hands it to the background writer.
     void save_state();
-    // Saves the window's UI state into the settings file (a secondary window: its layout record).
-    void save_ui_settings();
+    // Saves the window's UI state into the settings file (a secondary window: its layout record). False
+    // when the write failed (the window says so; the state stays in memory and the next save writes it).
+    bool save_ui_settings();
     // Titles the active pane's session from its first message (`auto_title_session`). The copy stored under
     // the old label is deleted by the next save, once that save wrote the conversation under the new one.
     bool title_active_session();
@@ -350,6 +351,9 @@ class RootView : public vantorel_core::AppState {
     // the window, starts the hand-off script and quits the application; when the script cannot be written
     // or started, the download status shows why and the window stays. Nothing without a staged update.
     void write_swap_script(platform::ui::Context<RootView>& cx, updater::HandOffEnvironment environment = {});
+    // A start after an update the swap could not install: the swap's note (`note`, default: beside the
+    // settings) is logged and removed, and the window says why, and which version stays.
+    void say_last_update_failure(const std::filesystem::path& note = updater::update_failure_note_path());
 
     // --- Agent output, command-line input and the terminal (handlers/, panes/) -------------------------
     // Adds agent output to the pane's conversation (the last assistant message grows, else a new one is
@@ -924,8 +928,9 @@ class RootView : public vantorel_core::AppState {
 platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
                                                    const vantorel_core::WindowState& state);
 
-// Writes a secondary window's layout, with its panes' messages, as its window-layout record.
-void persist_window_layout(const RootView& view);
+// Writes a secondary window's layout, with its panes' messages, as its window-layout record. False when
+// the write failed.
+bool persist_window_layout(const RootView& view);
 
 // The next (action name, binding text) pair at or after `cursor` in `action_ids` whose action has a user
 // binding; the cursor moves past it. None, with the cursor at the end, when no further id has one.

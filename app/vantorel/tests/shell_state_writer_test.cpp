@@ -48,7 +48,10 @@ struct Recorder {
 
 TEST(StateWriter, WritesInOrderAndANewerSnapshotReplacesAWaitingOne) {
     auto recorder = std::make_shared<Recorder>();
-    StateWriter writer([recorder](const StateSnapshot& s) { recorder->write(s); });
+    StateWriter writer([recorder](const StateSnapshot& s) {
+        recorder->write(s);
+        return true;
+    });
     writer.submit(snapshot(1, "a1"));
     recorder->wait_first_started();
     writer.submit(snapshot(1, "a2"));
@@ -63,7 +66,10 @@ TEST(StateWriter, WritesInOrderAndANewerSnapshotReplacesAWaitingOne) {
 
 TEST(StateWriter, ASnapshotOfAnotherSessionDoesNotReplaceAWaitingOne) {
     auto recorder = std::make_shared<Recorder>();
-    StateWriter writer([recorder](const StateSnapshot& s) { recorder->write(s); });
+    StateWriter writer([recorder](const StateSnapshot& s) {
+        recorder->write(s);
+        return true;
+    });
     auto of_session = [](std::string text, std::string label) {
         StateSnapshot s = snapshot(1, std::move(text));
         s.sessions = {{"proj", std::move(label), s.messages}};
@@ -83,13 +89,68 @@ TEST(StateWriter, ASnapshotOfAnotherSessionDoesNotReplaceAWaitingOne) {
 TEST(StateWriter, BoundedWaitReturnsWhileAWriteHangs) {
     auto recorder = std::make_shared<Recorder>();
     {
-        StateWriter writer([recorder](const StateSnapshot& s) { recorder->write(s); });
+        StateWriter writer([recorder](const StateSnapshot& s) {
+            recorder->write(s);
+            return true;
+        });
         writer.submit(snapshot(1, "stuck"));
         recorder->wait_first_started();
         EXPECT_FALSE(writer.wait_until_written(10ms));
     }
     // The writer object is gone; its thread finishes the held write on its own state.
     recorder->release();
+}
+
+StateSnapshot with_session(std::uint64_t window, std::string text, std::string label) {
+    StateSnapshot s = snapshot(window, text);
+    s.sessions.push_back({"proj", std::move(label), s.messages});
+    return s;
+}
+
+// A write that fails while the disk refuses it, and records what it wrote once it takes writes again.
+struct RefusingDisk {
+    std::mutex mutex;
+    bool refusing = true;
+    std::vector<std::string> tried;
+    std::vector<std::string> written;
+
+    bool write(const StateSnapshot& s) {
+        std::lock_guard lock(mutex);
+        std::string what = s.messages.at(0).text;
+        for (const auto& session : s.sessions) what += "+" + session.label;
+        tried.push_back(what);
+        if (!refusing) written.push_back(what);
+        return !refusing;
+    }
+};
+
+TEST(StateWriter, ASnapshotThatFailedIsWrittenAgainAtTheNextSaveOrAtQuit) {
+    struct Case {
+        const char* name;
+        bool next_save_writes_the_session;  // the next snapshot stores the failed one's session too
+        bool quit;                          // the quit's wait, not a next save, tries again
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"another session at the next save", false, false, {"a1+one", "a2+two"}},
+        {"the same session at the next save", true, false, {"a2+one"}},
+        {"at quit", false, true, {"a1+one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto disk = std::make_shared<RefusingDisk>();
+        StateWriter writer([disk](const StateSnapshot& s) { return disk->write(s); });
+        writer.submit(with_session(1, "a1", "one"));
+        EXPECT_FALSE(writer.wait_until_written(20s)) << "the refused write counts as not written";
+        {
+            std::lock_guard lock(disk->mutex);
+            disk->refusing = false;
+        }
+        if (!c.quit) writer.submit(with_session(1, "a2", c.next_save_writes_the_session ? "one" : "two"));
+        ASSERT_TRUE(writer.wait_until_written(20s));
+        std::lock_guard lock(disk->mutex);
+        EXPECT_EQ(disk->written, c.written);
+    }
 }
 
 }  // namespace

@@ -76,12 +76,18 @@ std::string swap_script_text(const std::filesystem::path& archive, std::string_v
     script += "}\n";
     // A swap cut short earlier may have left the program only in the old folder: put it back first.
     script += "[ ! -e \"$dest\" ] && [ -d \"$old\" ] && mv -- \"$old\" \"$dest\"\n";
+    // A folder the user made read-only (mode 555) cannot be emptied as it is: it is made writable first. A
+    // folder left in the old one's place would take the program folder inside it at the move below.
+    script += "chmod -R u+w -- \"$new\" \"$old\" 2>/dev/null\n";
     script += "rm -rf -- \"$new\" \"$old\"\n";
+    script += "[ -e \"$old\" ] && fail \"이전 프로그램 폴더를 지우지 못함: $old\"\n";
+    script += "[ -e \"$new\" ] && fail \"업데이트 폴더를 지우지 못함: $new\"\n";
     script += "mkdir -p -- \"$new\" || fail '업데이트 폴더 생성 실패'\n";
     script += "tar -xzf " + archive_word + " -C \"$new\" || fail \"업데이트 압축 해제 실패(tar 종료 코드 $?)\"\n";
     script += "[ -f \"$new\"" + app + " ] && [ -x \"$new\"" + app + " ] || fail '업데이트에 실행 파일 없음'\n";
     script += "if [ -e \"$dest\" ]; then mv -- \"$dest\" \"$old\" || fail '기존 프로그램 폴더 이동 실패'; fi\n";
     script += "mv -- \"$new\" \"$dest\" || fail '새 프로그램 폴더 이동 실패'\n";
+    script += "chmod -R u+w -- \"$old\" 2>/dev/null\n";
     script += "rm -rf -- \"$old\"\n";
     script += "\"$dest\"" + app + " </dev/null >/dev/null 2>&1 &\n";
     script += leftovers;

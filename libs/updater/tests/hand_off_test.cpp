@@ -277,6 +277,52 @@ TEST(SwapScript, FailedUnpackKeepsTheOldProgramAndLeavesOneLine) {
     }
 }
 
+// A program folder the user made read-only (mode 555) is swapped like any other, and leaves no old folder
+// behind that would stop the next update. Root passes a mode, so a test run as root runs the script as the
+// user nobody, who owns the folders.
+TEST(SwapScript, AReadOnlyProgramFolderIsSwappedAndLeavesNoOldFolderForTheNextUpdate) {
+    TempDir temp;
+    const std::string archive = build_release_archive(temp / "source");
+    const fs::path home = temp / "home";
+    const fs::path program_folder = home / ".local/opt/Vantorel";
+    testing_support::write_file(program_folder / "vantorel", "#!/bin/sh\nprintf 'old started\\n' > \"$HOME/marker\"\n");
+    fs::permissions(program_folder / "vantorel", fs::perms::owner_all);
+    testing_support::write_file(program_folder / "resources" / "note.txt", "old version");
+    testing_support::ScopedEnv home_env("HOME", home.c_str());
+    const int ended = ended_process_id();
+    ASSERT_NE(ended, 0);
+    const bool as_root = ::geteuid() == 0;
+    for (int update = 1; update <= 2; ++update) {
+        SCOPED_TRACE("update " + std::to_string(update));
+        const fs::path work = temp / ("update-" + std::to_string(update));
+        testing_support::write_file(work / "Vantorel-setup.tar.gz", archive);
+        const fs::path note = work / "data" / "update-failed.txt";
+        const fs::path script = work / "swap.sh";
+        testing_support::write_file(script, swap_script_text(work / "Vantorel-setup.tar.gz", "vantorel", ended, note));
+        fs::remove(home / "marker");
+        for (const fs::path& folder : {program_folder / "resources", program_folder})
+            fs::permissions(folder, fs::perms(0555));
+        platform::process::Command command(as_root ? "setpriv" : "/bin/sh");
+        if (as_root) {
+            auto owned = platform::process::run_and_capture(
+                platform::process::Command("chown").args({"-R", "65534:65534", temp.path().string()}), kRoomy);
+            ASSERT_TRUE(owned.ok() && owned.value().status.success());
+            command.args({"--reuid=65534", "--regid=65534", "--clear-groups", "/bin/sh"});
+        }
+        command.arg(script.string());
+        auto ran = platform::process::run_and_capture(command, kRoomy);
+        ASSERT_TRUE(ran.ok());
+        EXPECT_TRUE(ran.value().status.success()) << ran.value().err;
+        EXPECT_FALSE(fs::exists(note)) << testing_support::read_file(note);
+        EXPECT_EQ(testing_support::read_file(program_folder / "resources" / "note.txt"), "new version");
+        EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.old"));
+        EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.new"));
+        for (int i = 0; i < 3000 && !fs::exists(home / "marker"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(fs::exists(home / "marker"));  // the new program runs
+    }
+}
+
 // The next start logs the note's line once and removes the note.
 TEST(SwapScript, NextStartLogsTheFailureNoteOnceAndRemovesIt) {
     struct Recorder : vantorel_core::log::Logger {

@@ -88,6 +88,8 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"err.internal", {"{v}"}},
         {"update.available", {"{v}"}},
         {"update.failed", {"{v}"}},
+        {"update.failed_last_run", {"{v}", "{v}"}},
+        {"save.works_again", {"{name}"}},
         {"update.downloading", {"{p}"}},
         {"login.required", {"{p}"}},
         {"perm.request", {"{p}", "{t}"}},

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -200,6 +201,49 @@ TEST(AtomicWrite, FailureLeavesTheTargetAlone) {
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.error().message.empty());
     EXPECT_EQ(read_file(dir / "file"), "x");
+}
+
+// A write keeps the mode of the file it replaces, through a link the linked file's (the link itself stays);
+// a new file gets the usual mode.
+TEST(AtomicWrite, TheReplacedFilesModeIsKept) {
+    struct Case {
+        const char* name;
+        bool through_link;
+        std::optional<mode_t> mode;  // none: no file yet
+        mode_t expected;
+    };
+    const mode_t usual = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0644 & ~mask);
+    }();
+    const Case cases[] = {
+        {"private file", false, 0600, 0600},
+        {"group-readable file", false, 0640, 0640},
+        {"private file behind a link", true, 0600, 0600},
+        {"new file", false, std::nullopt, usual},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "store" / "settings.json";
+        if (c.mode) {
+            write_file(file, "{}");
+            ASSERT_EQ(::chmod(file.c_str(), *c.mode), 0);
+        }
+        auto written_path = file;
+        if (c.through_link) {
+            std::filesystem::create_directories(dir / "config");
+            written_path = dir / "config" / "settings.json";
+            std::filesystem::create_symlink(file, written_path);
+        }
+        ASSERT_TRUE(write_json_atomic(written_path, Json::array({1})).ok());
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        EXPECT_EQ(read_file(file), "[\n  1\n]");
+        EXPECT_EQ(std::filesystem::is_symlink(written_path), c.through_link);
+    }
 }
 
 // Every reader stops at the same depth: at most 127 levels of arrays and objects.

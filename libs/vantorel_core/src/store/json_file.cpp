@@ -19,6 +19,7 @@
 #include "platform/process/regular_file.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/store/write_outcomes.hpp"
 
 namespace vantorel_core {
 
@@ -485,10 +486,15 @@ Status write_json_atomic(const std::filesystem::path& target, const Json& value,
     });
 }
 
-Status write_json_atomic_with(const std::filesystem::path& link_or_file, const Json& value,
-                              const TempPathRule& temp_path, const AtomicWriteTexts& texts) {
-    auto failure = [&](const std::string& context, const std::string& cause) {
-        return Error{context + ": " + cause};
+namespace {
+
+// The steps of an atomic write; `reason` is given the cause of a failure as the system names it.
+Status write_json_atomic_steps(const std::filesystem::path& link_or_file, const Json& value,
+                               const TempPathRule& temp_path, const AtomicWriteTexts& texts, std::string& reason) {
+    // The error names the step and, for the temporary file, its path; the reason is the cause alone.
+    auto failure = [&](const std::string& context, const std::string& cause, const std::string& where = {}) {
+        reason = cause;
+        return Error{context + ": " + (where.empty() ? cause : where + ": " + cause)};
     };
     // A file kept as a link (dotfiles in a repository of their own) is written where the link leads: the
     // rename would otherwise put a plain file in the link's place and leave the linked file as it was.
@@ -516,10 +522,19 @@ Status write_json_atomic_with(const std::filesystem::path& link_or_file, const J
         return failure(texts.serialise, error.what());
     }
     std::filesystem::path temp = temp_path(target);
+    // The new file takes the mode of the one it replaces (a settings file the user made private stays so);
+    // a new file gets the usual mode.
+    struct stat replaced {};
+    const bool replaces_file = ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     // Whatever is left at the temporary name is replaced by the rename, but a named pipe there would hold the
     // write at its open: only a regular file is opened.
     int fd = platform::process::open_regular_file(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return failure(texts.write_temporary, temp.string() + ": " + std::strerror(errno));
+    if (fd < 0) return failure(texts.write_temporary, std::strerror(errno), temp.string());
+    if (replaces_file && ::fchmod(fd, replaced.st_mode & 07777) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        return failure(texts.write_temporary, std::strerror(cause), temp.string());
+    }
     std::size_t written = 0;
     while (written < text.size()) {
         ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -527,7 +542,7 @@ Status write_json_atomic_with(const std::filesystem::path& link_or_file, const J
         if (n <= 0) {
             std::string cause = n < 0 ? std::strerror(errno) : "wrote nothing";
             ::close(fd);
-            return failure(texts.write_temporary, temp.string() + ": " + cause);
+            return failure(texts.write_temporary, cause, temp.string());
         }
         written += static_cast<std::size_t>(n);
     }
@@ -536,9 +551,22 @@ Status write_json_atomic_with(const std::filesystem::path& link_or_file, const J
     const int sync_error = errno;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed)
-        return failure(texts.write_temporary, temp.string() + ": " + std::strerror(synced ? errno : sync_error));
+        return failure(texts.write_temporary, std::strerror(synced ? errno : sync_error), temp.string());
     if (::rename(temp.c_str(), target.c_str()) != 0) return failure(texts.rename, std::strerror(errno));
     return Status::success();
+}
+
+}  // namespace
+
+Status write_json_atomic_with(const std::filesystem::path& link_or_file, const Json& value,
+                              const TempPathRule& temp_path, const AtomicWriteTexts& texts) {
+    std::string reason;
+    Status written = write_json_atomic_steps(link_or_file, value, temp_path, texts, reason);
+    if (written)
+        note_store_write(link_or_file, std::nullopt);
+    else
+        note_store_write(link_or_file, reason, written.error().message);
+    return written;
 }
 
 }  // namespace vantorel_core

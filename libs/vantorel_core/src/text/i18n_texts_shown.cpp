@@ -4010,6 +4010,118 @@ constexpr TextRow kShownTexts[] = {
         "शॉर्टकट \"{v}\" ({v}) इस्तेमाल नहीं हुआ: {v}",  // hi
         "لم يُستخدم الاختصار \"{v}\" لـ {v}: {v}",  // ar
         "Сочетание \"{v}\" для {v} не используется: {v}"}},  // ru
+    {"save.what.settings", {
+        "settings and drafts",  // en
+        "설정과 초안",  // ko
+        "การตั้งค่าและฉบับร่าง",  // th
+        "設定と下書き",  // ja
+        "设置和草稿",  // zh
+        "設定和草稿",  // zh-hant
+        "cài đặt và bản nháp",  // vi
+        "pengaturan dan draf",  // id
+        "la configuración y los borradores",  // es
+        "as configurações e os rascunhos",  // pt
+        "Einstellungen und Entwürfe",  // de
+        "les réglages et les brouillons",  // fr
+        "सेटिंग्स और ड्राफ़्ट",  // hi
+        "الإعدادات والمسودات",  // ar
+        "настройки и черновики"}},  // ru
+    {"save.what.conversations", {
+        "conversations",  // en
+        "대화",  // ko
+        "บทสนทนา",  // th
+        "会話",  // ja
+        "对话",  // zh
+        "對話",  // zh-hant
+        "cuộc trò chuyện",  // vi
+        "percakapan",  // id
+        "las conversaciones",  // es
+        "as conversas",  // pt
+        "Unterhaltungen",  // de
+        "les conversations",  // fr
+        "बातचीत",  // hi
+        "المحادثات",  // ar
+        "разговоры"}},  // ru
+    {"save.what.planner", {
+        "planner",  // en
+        "플래너",  // ko
+        "แพลนเนอร์",  // th
+        "プランナー",  // ja
+        "计划",  // zh
+        "計畫",  // zh-hant
+        "trình lập kế hoạch",  // vi
+        "perencana",  // id
+        "el planificador",  // es
+        "o planejador",  // pt
+        "Planer",  // de
+        "le planificateur",  // fr
+        "प्लानर",  // hi
+        "المخطِّط",  // ar
+        "планировщик"}},  // ru
+    {"save.what.window_layout", {
+        "window layout",  // en
+        "창 배치",  // ko
+        "การจัดวางหน้าต่าง",  // th
+        "ウィンドウの配置",  // ja
+        "窗口布局",  // zh
+        "視窗配置",  // zh-hant
+        "bố cục cửa sổ",  // vi
+        "tata letak jendela",  // id
+        "la disposición de la ventana",  // es
+        "o layout da janela",  // pt
+        "Fensteranordnung",  // de
+        "la disposition de la fenêtre",  // fr
+        "विंडो लेआउट",  // hi
+        "تخطيط النافذة",  // ar
+        "расположение окна"}},  // ru
+    {"save.what.kept_edits", {
+        "unsaved edits",  // en
+        "저장하지 않은 편집",  // ko
+        "การแก้ไขที่ยังไม่บันทึก",  // th
+        "未保存の編集",  // ja
+        "未保存的编辑",  // zh
+        "未儲存的編輯",  // zh-hant
+        "bản sửa chưa lưu",  // vi
+        "suntingan yang belum disimpan",  // id
+        "los cambios sin guardar",  // es
+        "as edições não salvas",  // pt
+        "ungespeicherte Änderungen",  // de
+        "les modifications non enregistrées",  // fr
+        "बिना सहेजे बदलाव",  // hi
+        "التعديلات غير المحفوظة",  // ar
+        "несохранённые правки"}},  // ru
+    {"save.works_again", {
+        "Saving {name} works again",  // en
+        "{name} 저장이 다시 됩니다",  // ko
+        "บันทึก {name} ได้อีกครั้งแล้ว",  // th
+        "{name} を再び保存できるようになりました",  // ja
+        "{name} 又可以保存了",  // zh
+        "{name} 又可以儲存了",  // zh-hant
+        "Đã lưu được {name} trở lại",  // vi
+        "{name} dapat disimpan lagi",  // id
+        "Ya se puede guardar {name} de nuevo",  // es
+        "{name} pode ser salvo novamente",  // pt
+        "{name} kann wieder gespeichert werden",  // de
+        "L'enregistrement de {name} fonctionne à nouveau",  // fr
+        "{name} फिर से सहेजा जा रहा है",  // hi
+        "عاد حفظ {name} إلى العمل",  // ar
+        "{name} снова сохраняется"}},  // ru
+    {"update.failed_last_run", {
+        "The last update was not installed ({v}): version {v} stays",  // en
+        "지난 업데이트를 설치하지 못했습니다({v}): 버전 {v} 그대로입니다",  // ko
+        "ติดตั้งการอัปเดตครั้งก่อนไม่ได้ ({v}): ยังคงเป็นเวอร์ชัน {v}",  // th
+        "前回のアップデートはインストールできませんでした（{v}）: バージョン {v} のままです",  // ja
+        "上次更新未能安装（{v}）：仍为版本 {v}",  // zh
+        "上次更新未能安裝（{v}）：仍為版本 {v}",  // zh-hant
+        "Bản cập nhật trước chưa được cài ({v}): vẫn là phiên bản {v}",  // vi
+        "Pembaruan terakhir tidak terpasang ({v}): versi {v} tetap dipakai",  // id
+        "La última actualización no se instaló ({v}): se mantiene la versión {v}",  // es
+        "A última atualização não foi instalada ({v}): a versão {v} continua",  // pt
+        "Das letzte Update wurde nicht installiert ({v}): Version {v} bleibt",  // de
+        "La dernière mise à jour n'a pas été installée ({v}) : la version {v} reste",  // fr
+        "पिछला अपडेट इंस्टॉल नहीं हुआ ({v}): संस्करण {v} ही रहेगा",  // hi
+        "لم يُثبَّت التحديث الأخير ({v}): يبقى الإصدار {v}",  // ar
+        "Последнее обновление не установлено ({v}): остаётся версия {v}"}},  // ru
 };
 // clang-format on
 

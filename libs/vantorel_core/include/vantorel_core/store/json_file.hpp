@@ -143,7 +143,9 @@ std::filesystem::path counter_temp_path(const std::filesystem::path& target, std
 // Creates the target's parent folders, writes the pretty text to a temporary file, flushes it to disk and
 // renames it over the target. The target is untouched unless the rename succeeds. A target that is a
 // symbolic link to a regular file is written where the link leads, the link left in place; a link to
-// anything else (a device, a folder, nothing) is replaced as a file would be.
+// anything else (a device, a folder, nothing) is replaced as a file would be. The new file keeps the
+// mode of the file it replaces (through a link, the linked file's). Every write's outcome is noted for the
+// window (store/write_outcomes.hpp).
 Status write_json_atomic(const std::filesystem::path& target, const Json& value,
                          std::optional<std::string_view> tag = std::nullopt);
 // The context texts an error of each step starts with; the cause follows after ": ".
