@@ -149,6 +149,9 @@ bool say_unwritten_at_leave(const std::vector<platform::ui::WeakEntity<RootView>
             std::string shown;
             for (const std::string& text : failing) shown += (shown.empty() ? "" : "\n") + text;
             vantorel_core::log::error("vantorel", "종료 때 저장하지 못함: {}", shown);
+            // Planner edits kept in the window state are still said: the planner's failure is why.
+            const std::string kept = window_text(v, "planner.kept_for_next_start");
+            if (v.toast == kept) shown += "\n" + kept;
             handlers::show_toast_text(v, std::move(shown));
         });
     }

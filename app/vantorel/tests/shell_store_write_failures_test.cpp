@@ -189,7 +189,11 @@ TEST(StoreWriteFailures, EachFailureIsSaidOnceAndWhatStayedInTheWindowIsWrittenO
         EXPECT_EQ(fs::is_symlink(settings_of(host)), std::string(refusal.name) == "links into a read-only store");
         host.set([](RootView& v) { v.save_state(); });
         ASSERT_TRUE(shell::wait_for_pending_saves(20s));
-        EXPECT_TRUE(vantorel_core::failing_store_writes().empty()) << "a write still fails";
+        for (const vantorel_core::StoreWriteChange& failing : vantorel_core::failing_store_writes()) {
+            const std::string path = failing.path.string();
+            EXPECT_FALSE(path.starts_with(host.base.root().string()) || path.starts_with(outside.path().string()))
+                << "a write still fails: " << failing.detail;
+        }
     }
 }
 

@@ -312,7 +312,7 @@ TEST(SwapScript, AReadOnlyProgramFolderIsSwappedAndLeavesNoOldFolderForTheNextUp
         command.arg(script.string());
         auto ran = platform::process::run_and_capture(command, kRoomy);
         ASSERT_TRUE(ran.ok());
-        EXPECT_TRUE(ran.value().status.success()) << ran.value().err;
+        EXPECT_TRUE(ran.value().status.success()) << ran.value().standard_error;
         EXPECT_FALSE(fs::exists(note)) << testing_support::read_file(note);
         EXPECT_EQ(testing_support::read_file(program_folder / "resources" / "note.txt"), "new version");
         EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.old"));

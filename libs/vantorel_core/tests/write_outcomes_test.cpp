@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,14 @@
 
 namespace vantorel_core {
 namespace {
+
+// The files among `names` whose last write failed (other tests of the program may have left others).
+std::vector<StoreWriteChange> failing_among(const std::vector<std::filesystem::path>& names) {
+    std::vector<StoreWriteChange> failing;
+    for (const StoreWriteChange& change : failing_store_writes())
+        if (std::find(names.begin(), names.end(), change.path) != names.end()) failing.push_back(change);
+    return failing;
+}
 
 std::vector<std::string> taken() {
     std::vector<std::string> out;
@@ -43,7 +53,7 @@ TEST(StoreWriteOutcomes, OnlyAChangeOfAFilesStateIsGiven) {
         note_store_write(step.file, step.reason);
         EXPECT_EQ(taken(), step.given);
     }
-    EXPECT_TRUE(failing_store_writes().empty());
+    EXPECT_TRUE(failing_among({"a.json", "b.json"}).empty());
 }
 
 TEST(StoreWriteOutcomes, TheAtomicWriterReportsEveryWriteWithTheSystemsReason) {
@@ -53,12 +63,13 @@ TEST(StoreWriteOutcomes, TheAtomicWriterReportsEveryWriteWithTheSystemsReason) {
     // The parent "folder" is a regular file: the folder cannot be made.
     EXPECT_FALSE(write_json_atomic(dir / "file" / "child.json", Json::array()).ok());
     EXPECT_EQ(taken(), std::vector<std::string>{"child.json: Not a directory"});
-    ASSERT_EQ(failing_store_writes().size(), 1u);
-    EXPECT_NE(failing_store_writes()[0].detail.find("Not a directory"), std::string::npos);
+    const std::filesystem::path child = dir / "file" / "child.json";
+    ASSERT_EQ(failing_among({child}).size(), 1u);
+    EXPECT_NE(failing_among({child})[0].detail.find("Not a directory"), std::string::npos);
     std::filesystem::remove(dir / "file");
     EXPECT_TRUE(write_json_atomic(dir / "file" / "child.json", Json::array()).ok());
     EXPECT_EQ(taken(), std::vector<std::string>{"child.json: written again"});
-    EXPECT_TRUE(failing_store_writes().empty());
+    EXPECT_TRUE(failing_among({child}).empty());
 }
 
 }  // namespace
