@@ -1,5 +1,6 @@
-// Saving the editor's file (Ctrl+S, the editor's save button). A file that another program changed since it
-// was opened or saved is not overwritten by the first save: that one only warns, the next one writes.
+// Saving the editor's file (Ctrl+S, the editor's save button, a way out). A file that another program changed
+// since it was opened or saved is not overwritten by the first save: that one only warns, the next one
+// writes. A way out never writes over such a file: its edit is kept for the next start instead.
 //
 // A file whose bytes differ from the text opened or last saved is changed outside, whether or not it still
 // reads as text. The writing itself is the file layer's: a file the user may not write is refused, and so
@@ -43,17 +44,22 @@ platform::process::Outcome<void> replace_file_text(const fs::path& target, std::
 
 }  // namespace
 
-void RootView::save_editor_file(platform::ui::Context<RootView>& cx) {
+void RootView::save_editor_file(platform::ui::Context<RootView>& cx, SaveFrom from) {
     if (!open_file || open_file->read_only) return;
     vantorel_core::EditorDoc& doc = *open_file;
 
     const std::optional<fs::path> target = write_target(doc);
-    if (!doc.external_change && target) {
+    // A person's second save after the warning overwrites; a way out looks every time, since nobody has
+    // seen what changed on disk.
+    if ((!doc.external_change || from == SaveFrom::WayOut) && target) {
         // A file that cannot be read (deleted, say) is no outside change: it is written again.
         const vantorel_core::WholeFile on_disk = vantorel_core::read_file_bytes(*target);
         if (on_disk.ok() && doc.differs_from_saved(on_disk.contents)) {
             doc.external_change = true;
-            vantorel_core::log::warn("vantorel", "파일 외부 변경 감지: {} — 다시 ⌘S 누르면 덮어씀", doc.full_path);
+            if (from == SaveFrom::WayOut)
+                vantorel_core::log::warn("vantorel", "파일 외부 변경 감지: {} — 종료 때 덮어쓰지 않음", doc.full_path);
+            else
+                vantorel_core::log::warn("vantorel", "파일 외부 변경 감지: {} — 다시 ⌘S 누르면 덮어씀", doc.full_path);
             cx.notify();
             return;
         }

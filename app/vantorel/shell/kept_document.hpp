@@ -11,8 +11,9 @@ class RootView;
 void keep_unwritten_document(const RootView& view);
 
 // A start: the window's recovery copy, when there is one, is opened in the editor with the kept text,
-// unsaved, over what the file holds now, and the window says so; the copy is then removed (a later end
-// keeps the text again if it is still unsaved).
+// unsaved, over the file as the edit found it (so a change made on disk since is warned of at the first
+// save), and the window says so; the copy is then removed (a later end keeps the text again if it is still
+// unsaved).
 void take_kept_document(RootView& view);
 
 }  // namespace vantorel::shell

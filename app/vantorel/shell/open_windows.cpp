@@ -141,11 +141,12 @@ bool save_named_document(RootView& view, platform::ui::Context<RootView>& cx) {
 
 namespace {
 
-// A quit nobody can answer keeps the edits: the document is written as Ctrl+S writes it, and what that
-// does not write (the file changed on disk meanwhile, the write was refused) is kept for the next start.
+// A quit nobody can answer keeps the edits: the document is written unless the file changed on disk since
+// it was opened or saved (a warned save counts for nothing here: nobody answers it), and what is not
+// written (that change, a refused write) is kept for the next start.
 void save_unsaved_document(RootView& view, platform::ui::Context<RootView>& cx) {
     if (view.open_file && handlers::holds_unsaved_text(*view.open_file))
-        view.save_editor_file(cx);
+        view.save_editor_file(cx, RootView::SaveFrom::WayOut);
     keep_unwritten_document(view);
 }
 

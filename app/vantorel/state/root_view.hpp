@@ -491,8 +491,13 @@ class RootView : public vantorel_core::AppState {
     // pane's are restored, its command-line session counts as read, and the project tree and change list
     // are those of its folder. Nothing for the active pane or a pane out of range. Saves nothing.
     void switch_pane(std::size_t pane);
-    // Writes the open file. After an outside change the first call only warns; the next one overwrites.
-    void save_editor_file(platform::ui::Context<RootView>& cx);
+    // Who asks for a save of the open file: a person (Ctrl+S, the save button, a quit question's answer),
+    // or a way out nobody answers (a signal, a lost display).
+    enum class SaveFrom { Person, WayOut };
+    // Writes the open file. After an outside change the first save a person asks for only warns; the next
+    // one overwrites. A way out never writes over a file changed on disk since it was opened or saved,
+    // whether or not a save warned of it: the edit stays unsaved, for the way out to keep.
+    void save_editor_file(platform::ui::Context<RootView>& cx, SaveFrom from = SaveFrom::Person);
     // Opens the folder dialog for `pane`; the answer, when one comes, becomes that pane's project folder.
     void pick_folder(std::size_t pane, platform::ui::Context<RootView>& cx);
     // The next permission mode of the active command-line pane's agent.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -166,8 +168,9 @@ TEST(QuitEveryWindow, TheRepeatDropsOnlyWhatTheQuestionNamed) {
 }
 
 // A termination nobody can answer, with the open file changed on disk meanwhile (an agent wrote it): the
-// file keeps the other program's text, and the edit is kept in a recovery copy; the next start opens it
-// again, unsaved over the file as it is, and says so.
+// file keeps the other program's text, and the edit is kept in a recovery copy with the text it was made
+// over; the next start opens it again, unsaved over that text, and says so. Its first save finds the other
+// program's change and warns; the second writes.
 TEST(QuitEveryWindow, ASignalKeepsAnEditTheChangedFileDidNotTakeForTheNextStart) {
     TwoWindows t;
     t.host.app().on_action(std::string(platform::ui::actions::terminate), vantorel::shell::handle_terminate_action);
@@ -193,10 +196,32 @@ TEST(QuitEveryWindow, ASignalKeepsAnEditTheChangedFileDidNotTakeForTheNextStart)
     ASSERT_TRUE(view.open_file);
     EXPECT_EQ(view.open_file->full_path, a.string());
     EXPECT_EQ(view.open_file->buffer.text, "savededited ");
-    EXPECT_EQ(view.open_file->saved_text, "agent's text");
+    EXPECT_EQ(view.open_file->saved_text, "saved");
     EXPECT_TRUE(view.show_workbench);
     EXPECT_NE(view.toast.find("a.txt"), std::string::npos) << view.toast;
     EXPECT_FALSE(std::filesystem::exists(next_copy)) << "taken: the editor holds the edit now";
+    started.update([](RootView& v, platform::ui::Context<RootView>& cx) { v.save_editor_file(cx); });
+    EXPECT_TRUE(started.read().open_file->external_change) << "the first save warns";
+    EXPECT_EQ(testing_support::read_file(a), "agent's text");
+    started.update([](RootView& v, platform::ui::Context<RootView>& cx) { v.save_editor_file(cx); });
+    EXPECT_EQ(testing_support::read_file(a), "savededited ") << "the second save writes";
+}
+
+// A recovery copy an earlier version kept, without the text its edit was made over, opens over the file as
+// it is now.
+TEST(QuitEveryWindow, ARecoveryCopyWithoutItsBaseOpensOverTheFileAsItIs) {
+    RootViewHost host;
+    const std::filesystem::path a = host.project() / "a.txt";
+    testing_support::write_file(a, "on disk");
+    testing_support::write_file(host.settings_file().parent_path() / "kept-documents" / "main.json",
+                                nlohmann::json{{"rel_path", "a.txt"}, {"full_path", a.string()}, {"text", "kept"}}.dump());
+    auto started = host.open_first();
+    const RootView& view = started.read();
+    ASSERT_TRUE(view.open_file);
+    EXPECT_EQ(view.open_file->buffer.text, "kept");
+    EXPECT_EQ(view.open_file->saved_text, "on disk");
+    started.update([](RootView& v, platform::ui::Context<RootView>& cx) { v.save_editor_file(cx); });
+    EXPECT_EQ(testing_support::read_file(a), "kept") << "nothing changed since the file was read: the save writes";
 }
 
 TEST(QuitEveryWindow, WithoutUnsavedDocumentsCtrlQQuitsAtOnce) {

@@ -70,7 +70,10 @@ std::string symbol_kind_name(std::optional<std::uint64_t> kind) {
 
 std::string display_path(std::string_view uri, std::string_view root) {
     std::string path = uri.size() >= 7 && uri.substr(0, 7) == "file://" ? uri_to_path_text(uri) : std::string(uri);
-    if (!root.empty() && path.compare(0, root.size(), root) == 0) {
+    // The root is taken off only where a path component ends: "/w/proj-lib/lib.h" is not inside "/w/proj".
+    const bool inside = !root.empty() && path.compare(0, root.size(), root) == 0 &&
+                        (path.size() == root.size() || path[root.size()] == '/' || root.back() == '/');
+    if (inside) {
         std::size_t at = root.size();
         while (at < path.size() && path[at] == '/') ++at;
         return path.substr(at);

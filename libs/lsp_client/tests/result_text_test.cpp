@@ -59,6 +59,28 @@ TEST(LspResultText, Table) {
     for (const Case& c : cases) EXPECT_EQ(fmt_result(c.operation, c.json), c.expected) << c.operation << " " << c.json;
 }
 
+// The root is taken off only where a path component ends; a sibling folder whose name starts with the
+// root's reads as the absolute path it is.
+TEST(LspResultText, DisplayPathStripsTheRootOnlyAtASeparator) {
+    struct Case {
+        const char* uri;
+        const char* root;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"file:///work/proj/src/a.c", "/work/proj", "src/a.c"},
+        {"file:///work/proj-lib/lib.h", "/work/proj", "/work/proj-lib/lib.h"},
+        {"file:///work/projects/x.c", "/work/proj", "/work/projects/x.c"},
+        {"file:///work/proj", "/work/proj", ""},
+        {"file:///work/proj//a.c", "/work/proj", "a.c"},
+        {"file:///work/proj/a.c", "/work/proj/", "a.c"},
+        {"file:///work/proj-lib/lib.h", "/work/proj/", "/work/proj-lib/lib.h"},
+        {"/work/proj/b.c", "/work/proj", "b.c"},
+        {"/elsewhere/b.c", "", "/elsewhere/b.c"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(display_path(c.uri, c.root), c.shown) << c.uri << " under " << c.root;
+}
+
 TEST(LspResultText, SymbolKinds) {
     EXPECT_EQ(symbol_kind_name(std::nullopt), "symbol");
     EXPECT_EQ(symbol_kind_name(0), "symbol");

@@ -180,5 +180,61 @@ TEST(EditorDoc, LargeFilesAreCutAndReadOnly) {
                   "\n\n…(the file is too large: only its beginning is shown, read-only)");
 }
 
+// A line over the size cut is counted whole: the notice names all its characters, not those left after
+// the 400,000-byte cut of the file.
+TEST(EditorDoc, TheCutNoticeCountsTheWholeLine) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::size_t characters;
+    };
+    const Case cases[] = {
+        {"a line past the file's cut", std::string(2'097'152, 'x'), 2'097'152},
+        {"a line past the file's cut after a short one", "short\n" + std::string(500'000, 'y') + "\nend\n", 500'000},
+        {"a long line inside the cut", "a\n" + std::string(10'000, 'z') + "\n", 10'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDoc doc = EditorDoc::open_file_text("a", "/a", c.file, Language::English);
+        EXPECT_TRUE(doc.read_only);
+        EXPECT_NE(doc.buffer.text.find("(this line has " + std::to_string(c.characters) + " characters"),
+                  std::string::npos);
+    }
+}
+
+// A UTF-8 byte-order mark stays outside the editable text and is written back before it: typed at the
+// start of the file, text goes after the mark; a file nobody typed in keeps its bytes.
+TEST(EditorDoc, AByteOrderMarkStaysAMark) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string typed_at_start;  // empty: untouched
+        std::string buffer;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"untouched", bom + "one\ntwo\n", "", "one\ntwo\n", bom + "one\ntwo\n"},
+        {"typed at the start", bom + "one\ntwo\n", "Z", "Zone\ntwo\n", bom + "Zone\ntwo\n"},
+        {"typed at the start of crlf", bom + "one\r\ntwo\r\n", "Y\n", "Y\none\ntwo\n", bom + "Y\r\none\r\ntwo\r\n"},
+        {"no mark", "one\n", "Z", "Zone\n", "Zone\n"},
+        {"a mark alone", bom, "Z", "Z", bom + "Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDoc doc = EditorDoc::open("a.py", "/p/a.py", c.file, DocAccess::Editable);
+        EXPECT_EQ(doc.buffer.text.find(bom), std::string::npos);
+        if (!c.typed_at_start.empty()) {
+            doc.buffer.selection_start = doc.buffer.selection_end = 0;
+            doc.buffer.insert(c.typed_at_start);
+        }
+        EXPECT_EQ(doc.buffer.text, c.buffer);
+        EXPECT_EQ(doc.text_for_save(), c.saved);
+        EXPECT_FALSE(doc.differs_from_saved(c.file)) << "the file as opened is no outside change";
+        doc.mark_saved(doc.text_for_save());
+        EXPECT_EQ(doc.text_for_save(), c.saved) << "a second save writes the same bytes";
+    }
+}
+
 }  // namespace
 }  // namespace vantorel_core

@@ -27,8 +27,9 @@ std::string crlf_to_lf(std::string_view text) {
 constexpr std::size_t kEditorLineLimitBytes = 4096;
 
 // `text` with every line over kEditorLineLimitBytes cut on a character boundary and followed by the line's
-// cut notice; none when no line is that long.
-std::optional<std::string> with_long_lines_cut(std::string_view text, Language language) {
+// cut notice; none when no line is that long. `text` is the beginning of `whole` (the file's text before a
+// cut of its size): a notice counts the characters of the whole line, also of one the size cut ended.
+std::optional<std::string> with_long_lines_cut(std::string_view text, std::string_view whole, Language language) {
     std::string shown;
     bool cut = false;
     std::size_t start = 0;
@@ -41,7 +42,10 @@ std::optional<std::string> with_long_lines_cut(std::string_view text, Language l
         } else {
             cut = true;
             shown.append(cut_to_bytes(line, kEditorLineLimitBytes));
-            shown += " " + i18n_lookup_with(language, "editor.line_cut_notice", std::to_string(char_count(line)));
+            const std::size_t whole_end = whole.find('\n', start);
+            const std::string_view whole_line =
+                whole.substr(start, whole_end == std::string_view::npos ? std::string_view::npos : whole_end - start);
+            shown += " " + i18n_lookup_with(language, "editor.line_cut_notice", std::to_string(char_count(whole_line)));
         }
         if (newline == std::string_view::npos) break;
         shown.push_back('\n');
@@ -245,6 +249,9 @@ EditorDoc EditorDoc::open(std::string rel_path, std::string full_path, std::stri
                           DocAccess access) {
     EditorDoc doc;
     doc.saved_bytes = std::string(file_text);
+    // The mark stays outside the editable text: typed before it, text would land ahead of it in the file.
+    doc.bom = file_text.starts_with(kUtf8Bom);
+    if (doc.bom) file_text.remove_prefix(kUtf8Bom.size());
     doc.crlf = contains_crlf(file_text);
     std::string text = doc.crlf ? crlf_to_lf(file_text) : std::string(file_text);
     doc.saved_text = text;
@@ -263,7 +270,7 @@ EditorDoc EditorDoc::open_file_text(std::string rel_path, std::string full_path,
                                     Language language) {
     const bool too_large = file_text.size() > kEditorTextLimitBytes;
     const std::string_view kept = too_large ? cut_to_bytes(file_text, kEditorTextLimitBytes) : file_text;
-    std::optional<std::string> lines_cut = with_long_lines_cut(kept, language);
+    std::optional<std::string> lines_cut = with_long_lines_cut(kept, file_text, language);
     if (!too_large && !lines_cut)
         return open(std::move(rel_path), std::move(full_path), file_text, DocAccess::Editable);
     std::string shown = lines_cut ? std::move(*lines_cut) : std::string(kept);
@@ -279,9 +286,11 @@ bool EditorDoc::differs_from_saved(std::string_view on_disk) const {
 std::string EditorDoc::text_for_save() const {
     if (buffer.text == saved_text)
         return saved_bytes;
+    const std::string mark = bom ? std::string(kUtf8Bom) : std::string();
     if (!crlf)
-        return buffer.text;
+        return mark + buffer.text;
 
+    // The mark holds no line end, so the saved bytes' line ends are counted the same with it.
     const std::vector<bool> saved_ends = crlf_ends(saved_bytes);
     const std::vector<std::string_view> old_lines = split_lines(saved_text);
     const std::vector<std::string_view> new_lines = split_lines(buffer.text);
@@ -324,8 +333,8 @@ std::string EditorDoc::text_for_save() const {
         new_line = new_match + 1;
     }
 
-    std::string out;
-    out.reserve(buffer.text.size() + new_count);
+    std::string out = mark;
+    out.reserve(mark.size() + buffer.text.size() + new_count);
     for (std::size_t i = 0; i < new_count; ++i) {
         out.append(new_lines[i]);
         if (i + 1 < new_count)
@@ -340,6 +349,7 @@ bool EditorDoc::has_unsaved_edits() const {
 
 void EditorDoc::mark_saved(std::string written) {
     saved_text = buffer.text;
+    bom = std::string_view(written).starts_with(kUtf8Bom);
     crlf = contains_crlf(written);
     saved_bytes = std::move(written);
     external_change = false;

@@ -2,8 +2,9 @@
 // The file open in the editor pane: its edit buffer, its paths, the file's bytes and text as last opened
 // or saved, and flags. Lines are edited with LF alone; each line is written back with the end it was read
 // with (CR LF or LF), and a new line takes the end of the line it was split from, so a file nobody typed
-// in is written back byte for byte. Any byte that differs between the file on disk and the bytes last
-// opened or saved is an outside change, line ends included.
+// in is written back byte for byte. A UTF-8 byte-order mark is kept outside the editable text and written
+// back before it. Any byte that differs between the file on disk and the bytes last opened or saved is an
+// outside change, line ends included.
 
 #include <cstddef>
 #include <string>
@@ -13,6 +14,9 @@
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel_core {
+
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The longest file text the editor shows; a longer one is cut and opened read-only.
 inline constexpr std::size_t kEditorTextLimitBytes = 400'000;
@@ -34,6 +38,8 @@ struct EditorDoc {
     std::string saved_bytes;       // the file's bytes, as opened or last saved
     bool read_only = false;        // only the beginning of a too-large file is shown; saving is refused
     bool crlf = false;             // the file held at least one CR LF when opened or last saved
+    // The file began with a UTF-8 byte-order mark, which is kept out of the buffer and written back before it.
+    bool bom = false;
     bool external_change = false;  // a save found the file on disk changed since it was opened or saved
 
     static EditorDoc open(std::string rel_path, std::string full_path, std::string_view file_text,
